@@ -1,0 +1,2 @@
+// Placeholder entry point; the spine replaces it.
+int main() { return 0; }

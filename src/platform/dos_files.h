@@ -1,0 +1,70 @@
+#pragma once
+// The current directory with DOS semantics: names match without regard to
+// case, and every failure is a run-time error with its DOS code. The engine
+// reaches files only through this.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/run_error.h"
+
+namespace zyn {
+
+class DosFile;
+
+class DosDir {
+ public:
+  explicit DosDir(std::filesystem::path root = ".") : root_(std::move(root)) {}
+
+  // The existing entry whose name matches `name` without regard to case, if any.
+  std::optional<std::filesystem::path> Find(const std::string& name) const;
+  // The path a file of this name has or would have (an existing match, else root/name).
+  std::filesystem::path PathFor(const std::string& name) const;
+
+  bool Exists(const std::string& name) const { return Find(name).has_value(); }
+
+  // Creates or replaces a file for writing.
+  DosFile Create(const std::string& name, uint16_t mod, uint16_t line) const;
+  // Opens an existing file for reading.
+  DosFile Open(const std::string& name, uint16_t mod, uint16_t line) const;
+  void Delete(const std::string& name, uint16_t mod, uint16_t line) const;
+
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// An open file. Each operation takes the caller's error address.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(DosFile&&) noexcept;
+  DosFile& operator=(DosFile&&) noexcept;
+  ~DosFile();
+
+  void Write(const void* data, size_t size, uint16_t mod, uint16_t line);
+  // Reads exactly size bytes; a short read is error 100.
+  void Read(void* data, size_t size, uint16_t mod, uint16_t line);
+  // Reads up to size bytes and returns how many came (0 at the end).
+  size_t ReadSome(void* data, size_t size, uint16_t mod, uint16_t line);
+  void Seek(uint64_t offset, uint16_t mod, uint16_t line);
+  uint64_t Size(uint16_t mod, uint16_t line);
+  bool AtEnd(uint16_t mod, uint16_t line);
+  void Close(uint16_t mod, uint16_t line);
+
+ private:
+  friend class DosDir;
+  explicit DosFile(std::FILE* f) : f_(f) {}
+  std::FILE* f_ = nullptr;
+};
+
+// Maps an errno value to the run-time error code of the report.
+uint16_t RunErrorCodeForErrno(int err, uint16_t fallback);
+
+}  // namespace zyn
+
+#define ZYN_AT(mod) (mod), static_cast<uint16_t>(__LINE__)

@@ -1,0 +1,59 @@
+#include "screen/canvas.h"
+
+#include "common/console_font.h"
+
+namespace zyn {
+
+namespace {
+uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
+}  // namespace
+
+void ComposeCanvas(const CanvasState& s, uint32_t* out) {
+  if (s.mode == ScreenMode::Graphics) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+      const Rgb& c = (*s.palette)[i];
+      colours[i] = Pack(Expand6(c.r), Expand6(c.g), Expand6(c.b));
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+      uint32_t* row0 = out + (2 * y) * kCanvasWidth;
+      uint32_t* row1 = row0 + kCanvasWidth;
+      const uint8_t* src = s.frame + y * kScreenWidth;
+      for (int x = 0; x < kScreenWidth; ++x) {
+        uint32_t c = colours[src[x]];
+        row0[2 * x] = row0[2 * x + 1] = row1[2 * x] = row1[2 * x + 1] = c;
+      }
+    }
+    return;
+  }
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i)
+    colours[i] = Pack(Expand6(kTextPalette[i][0]), Expand6(kTextPalette[i][1]), Expand6(kTextPalette[i][2]));
+  const TextConsole& con = *s.console;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextCols; ++col) {
+      const TextCell& cell = con.At(col, row);
+      uint32_t fg = colours[cell.attr & 15];
+      uint32_t bg = colours[(cell.attr >> 4) & 7];
+      bool blinking = (cell.attr & 0x80) != 0;
+      bool showFg = !blinking || s.blinkOn;
+      const uint8_t* glyph = kConsoleFont8x16 + cell.ch * 16;
+      for (int r = 0; r < 16; ++r) {
+        uint8_t bits = showFg ? glyph[r] : 0;
+        uint32_t* dst = out + (row * 16 + r) * kCanvasWidth + col * 8;
+        for (int b = 0; b < 8; ++b) dst[b] = (bits & (0x80 >> b)) ? fg : bg;
+      }
+    }
+  }
+  // The cursor: scan lines start..end of its cell in the cell's foreground.
+  if (con.CursorVisible() && s.blinkOn) {
+    int col = con.CursorCol() - 1, row = con.CursorRow() - 1;
+    uint32_t fg = colours[con.At(col, row).attr & 15];
+    for (int r = con.CursorStart(); r <= con.CursorEnd() && r < 16; ++r) {
+      uint32_t* dst = out + (row * 16 + r) * kCanvasWidth + col * 8;
+      for (int b = 0; b < 8; ++b) dst[b] = fg;
+    }
+  }
+}
+
+}  // namespace zyn

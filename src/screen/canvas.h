@@ -1,0 +1,32 @@
+#pragma once
+// Composes what the monitor shows into a 640x400 true-colour canvas: the
+// graphics screen with doubled pixels, or the text screen in 8x16 cells of the
+// VGA font. Shared by the window and by the tests' screen dumps, so both show
+// the same picture for the same state.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screen/device.h"
+#include "screen/text_console.h"
+
+namespace zyn {
+
+inline constexpr int kCanvasWidth = 640;
+inline constexpr int kCanvasHeight = 400;
+
+// 6-bit palette component to 8 bits.
+inline constexpr uint8_t Expand6(uint8_t v) { return uint8_t(((v & 63) << 2) | ((v & 63) >> 4)); }
+
+struct CanvasState {
+  ScreenMode mode = ScreenMode::Text;
+  const uint8_t* frame = nullptr;             // 64000 bytes
+  const std::array<Rgb, 256>* palette = nullptr;
+  const TextConsole* console = nullptr;
+  bool blinkOn = true;   // phase of blinking text and the cursor
+};
+
+// Writes 640 * 400 pixels as 0xAARRGGBB into `out`.
+void ComposeCanvas(const CanvasState& s, uint32_t* out);
+
+}  // namespace zyn
