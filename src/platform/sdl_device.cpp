@@ -1,0 +1,425 @@
+#include "platform/sdl_device.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "common/keys.h"
+#include "common/run_error.h"
+#include "screen/canvas.h"
+
+namespace zyn {
+
+std::atomic<bool> SdlDevice::breakRequested_{false};
+
+namespace {
+
+constexpr uint64_t kRetraceUs = 1000000 / 70;
+constexpr uint32_t kBlinkMs = 267;          // text blink and cursor phase
+constexpr uint32_t kFadePassMs = 4;         // modelled cost of one pass over the palette
+
+// Scan codes of the letters, for Alt+letter.
+constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The pointer: an arrow of 1 (outline) and 2 (fill) over canvas pixels.
+constexpr const char* kArrow[] = {
+    "1",          "11",         "121",        "1221",       "12221",      "122221",
+    "1222221",    "12222221",   "122222221",  "1222222221", "12222211111", "1221221",
+    "121 1221",   "11  1221",   "1    1221",  "     1221",  "      11",
+};
+
+bool WritePng(const std::string& path, const uint32_t* px, int w, int h) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(w * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = px[y * w + x];
+      row[3 * x] = uint8_t(c >> 16);
+      row[3 * x + 1] = uint8_t(c >> 8);
+      row[3 * x + 2] = uint8_t(c);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
+    : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+  int logicalW = kCanvasWidth, logicalH = options_.aspect ? 480 : kCanvasHeight;
+  int scale = options_.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, 1280, 960};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 960};
+    scale = std::max(1, std::min((usable.w - 16) / logicalW, (usable.h - 48) / logicalH));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW * scale,
+                             logicalH * scale, flags);
+  if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kCanvasWidth,
+                               kCanvasHeight);
+  if (!texture_) throw std::runtime_error(std::string("cannot make the screen texture: ") + SDL_GetError());
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+
+  for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
+  counterFreq_ = SDL_GetPerformanceFrequency();
+  startCounter_ = SDL_GetPerformanceCounter();
+  Present(true);
+}
+
+SdlDevice::~SdlDevice() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+uint64_t SdlDevice::NowUs() const {
+  return (SDL_GetPerformanceCounter() - startCounter_) * 1000000 / counterFreq_;
+}
+
+uint32_t SdlDevice::MsToNextRetrace() const {
+  uint64_t now = NowUs();
+  uint64_t next = (now / kRetraceUs + 1) * kRetraceUs;
+  return uint32_t((next - now + 999) / 1000);
+}
+
+// --- screens and palette ---------------------------------------------------
+
+void SdlDevice::SetGraphicsMode() {
+  mode_ = ScreenMode::Graphics;
+  frame_.fill(0);
+}
+
+void SdlDevice::SetTextMode() {
+  mode_ = ScreenMode::Text;
+  console_.Clear();
+  for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
+}
+
+void SdlDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+  palette_[i] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+}
+
+Rgb SdlDevice::GetPaletteEntry(uint8_t i) {
+  // A fade reads every entry once a pass: give each pass its cost, so a whole
+  // fade is seen rather than skipped.
+  if (++paletteReads_ % 256 == 0 && !closeRequested_) {
+    PresentIfDue();
+    SDL_Delay(kFadePassMs);
+  }
+  return palette_[i];
+}
+
+void SdlDevice::WritePalette(const uint8_t* t) {
+  for (int i = 0; i < 256; ++i) palette_[i] = {uint8_t(t[3 * i] & 63), uint8_t(t[3 * i + 1] & 63), uint8_t(t[3 * i + 2] & 63)};
+}
+
+// --- time --------------------------------------------------------------------
+
+void SdlDevice::WaitRetrace() {
+  CheckBreakAndClose();
+  if (closeRequested_) return;
+  uint64_t next = (NowUs() / kRetraceUs + 1) * kRetraceUs;
+  for (uint64_t now = NowUs(); now < next; now = NowUs()) Pump(uint32_t((next - now) / 1000));
+  PresentIfDue();
+}
+
+void SdlDevice::DelayMs(uint32_t ms) {
+  CheckBreakAndClose();
+  if (closeRequested_) return;
+  uint64_t end = NowUs() + uint64_t(ms) * 1000;
+  for (uint64_t now = NowUs(); now < end && !closeRequested_; now = NowUs()) {
+    Pump(std::min<uint32_t>(uint32_t((end - now) / 1000), MsToNextRetrace()));
+    PresentIfDue();
+  }
+}
+
+// --- input -------------------------------------------------------------------
+
+bool SdlDevice::KeyAvailable() {
+  CheckBreakAndClose();
+  Pump(0);
+  if (keys_.empty()) {
+    // Nothing waiting: sleep on the event queue until the next retrace at most.
+    PresentIfDue();
+    Pump(MsToNextRetrace());
+    CheckBreakAndClose();
+  }
+  PresentIfDue();
+  return !keys_.empty();
+}
+
+uint8_t SdlDevice::ReadKey() {
+  for (;;) {
+    CheckBreakAndClose();
+    if (!keys_.empty()) break;
+    PresentIfDue();
+    Pump(MsToNextRetrace());
+  }
+  uint8_t k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void SdlDevice::ShowPointer() { ++pointerShown_; }
+void SdlDevice::HidePointer() { --pointerShown_; }
+
+PointerPos SdlDevice::PointerPosition() {
+  Pump(0);
+  return pointer_;
+}
+
+bool SdlDevice::PointerPressed() {
+  CheckBreakAndClose();
+  Pump(0);
+  bool pressed = presses_ > 0;
+  presses_ = 0;
+  return pressed;
+}
+
+void SdlDevice::StartTone(uint32_t hz) {
+  if (tone_.start) tone_.start(hz);
+}
+void SdlDevice::StopTone() {
+  if (tone_.stop) tone_.stop();
+}
+
+void SdlDevice::CheckBreakAndClose() {
+  if (breakRequested_.exchange(false) || breakPending_) {
+    breakPending_ = false;
+    throw KeyboardBreak();
+  }
+  if (closeRequested_ && !closeReported_) {
+    closeReported_ = true;
+    throw WindowClosed();
+  }
+}
+
+void SdlDevice::Pump(uint32_t waitMs) {
+  SDL_Event e;
+  if (waitMs > 0 && !closeRequested_) {
+    if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
+  }
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlDevice::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        lastPresentUs_ = 0, shownConsoleGen_ = ~0u;  // redraw at the next chance
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(e.key);
+      break;
+    case SDL_TEXTINPUT: {
+      SDL_Keymod mod = SDL_GetModState();
+      if (mod & (KMOD_ALT | KMOD_CTRL)) break;  // those arrive as key-downs
+      for (const char* p = e.text.text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7F) PushKey(c);  // the keyboard's own layout, plain ASCII
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN: {
+      int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+      int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+      int ww = 1, wh = 1, ow = 1, oh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      SDL_Rect d = DestRect();
+      double px = (double(mx) * ow / ww - d.x) * kCanvasWidth / std::max(1, d.w);
+      double py = (double(my) * oh / wh - d.y) * kCanvasHeight / std::max(1, d.h);
+      pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
+      pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ++presses_;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  SDL_Keycode sym = k.keysym.sym;
+  Uint16 mod = k.keysym.mod;
+  bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
+  bool numLock = mod & KMOD_NUM;
+
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
+    if (!k.repeat) ToggleFullscreen();
+    return;
+  }
+  if (sym == SDLK_F12) {
+    if (!k.repeat) SaveScreenshot();
+    return;
+  }
+  if (ctrl && (sym == SDLK_PAUSE || sym == SDLK_CANCEL || sym == SDLK_c || sym == SDLK_SCROLLLOCK)) {
+    breakPending_ = true;
+    return;
+  }
+  auto keypad = [&](SDL_Keycode kp, uint8_t scan) {
+    if (sym == kp && !numLock) {
+      PushExtended(scan);
+      return true;
+    }
+    return false;
+  };
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: PushKey(13); return;
+    case SDLK_ESCAPE: PushKey(27); return;
+    case SDLK_BACKSPACE: PushKey(8); return;
+    case SDLK_TAB:
+      if (shift) PushExtended(scan::kShiftTab);
+      else PushKey(9);
+      return;
+    case SDLK_UP: PushExtended(scan::kUp); return;
+    case SDLK_DOWN: PushExtended(scan::kDown); return;
+    case SDLK_LEFT: PushExtended(scan::kLeft); return;
+    case SDLK_RIGHT: PushExtended(scan::kRight); return;
+    case SDLK_PAGEUP: PushExtended(scan::kPgUp); return;
+    case SDLK_PAGEDOWN: PushExtended(scan::kPgDn); return;
+    case SDLK_HOME: PushExtended(scan::kHome); return;
+    case SDLK_END: PushExtended(scan::kEnd); return;
+    case SDLK_INSERT: PushExtended(scan::kIns); return;
+    case SDLK_DELETE: PushExtended(scan::kDel); return;
+    case SDLK_F11: PushExtended(scan::kF11); return;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    PushExtended(uint8_t(scan::kF1 + (sym - SDLK_F1)));
+    return;
+  }
+  if (keypad(SDLK_KP_8, scan::kUp) || keypad(SDLK_KP_2, scan::kDown) || keypad(SDLK_KP_4, scan::kLeft) ||
+      keypad(SDLK_KP_6, scan::kRight) || keypad(SDLK_KP_9, scan::kPgUp) || keypad(SDLK_KP_3, scan::kPgDn) ||
+      keypad(SDLK_KP_7, scan::kHome) || keypad(SDLK_KP_1, scan::kEnd) || keypad(SDLK_KP_0, scan::kIns) ||
+      keypad(SDLK_KP_PERIOD, scan::kDel))
+    return;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    if (alt) PushExtended(kLetterScan[sym - SDLK_a]);
+    else if (ctrl) PushKey(uint8_t(sym - SDLK_a + 1));
+    return;
+  }
+  if (alt && sym >= SDLK_1 && sym <= SDLK_9) PushExtended(uint8_t(120 + (sym - SDLK_1)));
+  else if (alt && sym == SDLK_0) PushExtended(129);
+}
+
+// --- presentation ------------------------------------------------------------
+
+SDL_Rect SdlDevice::DestRect() const {
+  int ow = kCanvasWidth, oh = kCanvasHeight;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  double aspect = options_.aspect ? 4.0 / 3.0 : double(kCanvasWidth) / kCanvasHeight;
+  int w = ow, h = int(ow / aspect + 0.5);
+  if (h > oh) {
+    h = oh;
+    w = int(oh * aspect + 0.5);
+  }
+  return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+void SdlDevice::PresentIfDue() {
+  if (NowUs() - lastPresentUs_ >= kRetraceUs) Present(false);
+}
+
+void SdlDevice::Present(bool force) {
+  bool blink = (SDL_GetTicks() / kBlinkMs) % 2 == 0;
+  bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
+  bool changed = force || mode_ != shownMode_ || pointerVisible != shownPointerVisible_ ||
+                 (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y));
+  if (!changed) {
+    if (mode_ == ScreenMode::Graphics)
+      changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
+    else
+      changed = console_.Generation() != shownConsoleGen_ || blink != shownBlink_;
+  }
+  lastPresentUs_ = NowUs();
+  if (!changed) return;
+
+  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink};
+  ComposeCanvas(s, canvas_.data());
+  if (pointerVisible) {
+    int bx = pointer_.x, by = pointer_.y * 2;
+    for (int r = 0; r < int(sizeof kArrow / sizeof kArrow[0]); ++r)
+      for (int c = 0; kArrow[r][c]; ++c) {
+        int x = bx + c, y = by + r;
+        if (x >= kCanvasWidth || y >= kCanvasHeight || kArrow[r][c] == ' ') continue;
+        canvas_[y * kCanvasWidth + x] = kArrow[r][c] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+  }
+  SDL_UpdateTexture(texture_, nullptr, canvas_.data(), kCanvasWidth * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect d = DestRect();
+  SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+  SDL_RenderPresent(renderer_);
+
+  shownMode_ = mode_;
+  shownFrame_ = frame_;
+  shownPalette_ = palette_;
+  shownConsoleGen_ = console_.Generation();
+  shownBlink_ = blink;
+  shownPointer_ = pointer_;
+  shownPointerVisible_ = pointerVisible;
+}
+
+void SdlDevice::ToggleFullscreen() {
+  Uint32 f = SDL_GetWindowFlags(window_);
+  SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Present(true);
+}
+
+bool SdlDevice::SaveCanvasPng(const std::string& path) {
+  Present(true);
+  return WritePng(path, canvas_.data(), kCanvasWidth, kCanvasHeight);
+}
+
+void SdlDevice::SaveScreenshot() {
+  namespace fs = std::filesystem;
+  for (int n = 0; n < 1000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ZYNSHOT%d.PNG", n);
+    std::error_code ec;
+    if (fs::exists(name, ec)) continue;
+    if (!SaveCanvasPng(name)) std::fprintf(stderr, "zynmag: could not save %s\n", name);
+    return;
+  }
+}
+
+}  // namespace zyn

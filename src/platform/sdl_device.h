@@ -1,0 +1,119 @@
+#pragma once
+// The magazine's machine in a real window: SDL2 video and input. One logical
+// canvas of 640x400 (the graphics screen with doubled pixels, or the text
+// screen in 8x16 cells), shown 4:3 as a VGA monitor showed it and letterboxed
+// in any window size.
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/device.h"
+
+namespace zyn {
+
+struct DisplayOptions {
+  bool fullscreen = false;
+  int scale = 0;        // window of N times the canvas; 0 = the largest that fits
+  bool aspect = true;   // stretch to 4:3
+};
+
+// Where the speaker tone goes (the audio output mixes it with the music).
+struct ToneOutput {
+  std::function<void(uint32_t)> start;
+  std::function<void()> stop;
+};
+
+class SdlDevice : public Device {
+ public:
+  SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone = {});
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  void SetGraphicsMode() override;
+  void SetTextMode() override;
+  ScreenMode Mode() const override { return mode_; }
+  uint8_t* FrameBuffer() override { return frame_.data(); }
+  void SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) override;
+  Rgb GetPaletteEntry(uint8_t i) override;
+  void WritePalette(const uint8_t* table768) override;
+  void WaitRetrace() override;
+  void DelayMs(uint32_t ms) override;
+  bool KeyAvailable() override;
+  uint8_t ReadKey() override;
+  void StartTone(uint32_t hz) override;
+  void StopTone() override;
+  bool HasPointer() const override { return true; }
+  void ShowPointer() override;
+  void HidePointer() override;
+  PointerPos PointerPosition() override;
+  bool PointerPressed() override;
+  TextConsole& Console() override { return console_; }
+
+  // Shows the current state now (also done by every wait and poll).
+  void Present(bool force = false);
+  // The canvas as last composed, for screenshots.
+  bool SaveCanvasPng(const std::string& path);
+
+  // Set from a signal handler: the keyboard break from the terminal.
+  static void RequestBreak() { breakRequested_.store(true); }
+
+ private:
+  void Pump(uint32_t waitMs);   // handle events, sleeping at most waitMs for one
+  void HandleEvent(const SDL_Event& e);
+  void HandleKeyDown(const SDL_KeyboardEvent& k);
+  void PushKey(uint8_t b) { keys_.push_back(b); }
+  void PushExtended(uint8_t scan) {
+    keys_.push_back(0);
+    keys_.push_back(scan);
+  }
+  void CheckBreakAndClose();
+  void PresentIfDue();
+  SDL_Rect DestRect() const;
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  uint64_t NowUs() const;
+  uint32_t MsToNextRetrace() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  DisplayOptions options_;
+  ToneOutput tone_;
+
+  ScreenMode mode_ = ScreenMode::Text;
+  std::array<uint8_t, kFrameBytes> frame_{};
+  std::array<Rgb, 256> palette_{};
+  TextConsole console_;
+  std::vector<uint32_t> canvas_;
+
+  // What was last shown, to present only on change.
+  std::array<uint8_t, kFrameBytes> shownFrame_{};
+  std::array<Rgb, 256> shownPalette_{};
+  uint32_t shownConsoleGen_ = ~0u;
+  ScreenMode shownMode_ = ScreenMode::Graphics;
+  bool shownBlink_ = false;
+  PointerPos shownPointer_{-1, -1};
+  bool shownPointerVisible_ = false;
+  uint64_t lastPresentUs_ = 0;
+
+  std::deque<uint8_t> keys_;
+  int pointerShown_ = 0;
+  PointerPos pointer_{};
+  int presses_ = 0;
+  uint64_t paletteReads_ = 0;
+  uint64_t startCounter_ = 0;
+  uint64_t counterFreq_ = 1;
+  bool closeRequested_ = false;
+  bool closeReported_ = false;
+  bool breakPending_ = false;
+  static std::atomic<bool> breakRequested_;
+};
+
+}  // namespace zyn
