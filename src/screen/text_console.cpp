@@ -11,10 +11,9 @@ const std::array<std::array<uint8_t, 3>, 16> kTextPalette = {{
 }};
 
 void TextConsole::Clear() {
+  // The chosen colours outlive a mode change, as the text attribute did.
   cells_.fill(TextCell{' ', 0x07});
   col_ = row_ = 0;
-  fg_ = 7;
-  bg_ = 0;
   Touch();
 }
 

@@ -21,7 +21,8 @@ class TextConsole {
 
   TextConsole() { Clear(); }
 
-  // Clears to blanks in light grey on black and homes the cursor.
+  // Clears to blanks in light grey on black and homes the cursor; the current
+  // colours stay.
   void Clear();
 
   void WriteChar(uint8_t ch);  // at the cursor; wraps at column 80, scrolls at the bottom

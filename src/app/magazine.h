@@ -1,0 +1,50 @@
+#pragma once
+// One run of the magazine: the machine it runs on, the issue it carries and
+// every piece of program-wide state, held together so that a test can run a
+// whole magazine, and another after it, in one process.
+#include <cstdint>
+#include <string>
+
+#include "app/machine.h"
+#include "app/settings.h"
+#include "common/block_ops.h"
+#include "embedded/issue.h"
+#include "music/music_player.h"
+#include "platform/dos_files.h"
+#include "screen/device.h"
+
+namespace zyn {
+
+struct Magazine {
+  Magazine(Device& d, MusicPlayer& mp, const DosDir& dir_, const Issue& is, const MachineInfo& mi)
+      : device(d), music(mp), dir(dir_), issue(is), machine(mi) {}
+
+  Device& device;
+  MusicPlayer& music;
+  const DosDir& dir;
+  const Issue& issue;
+  const MachineInfo& machine;
+
+  Settings settings;
+  BlockOps blocks;
+  bool reportInstalled = false;  // the error report is the exit procedure
+  int dataFilesWritten = 0;      // how many of the three this run has written
+};
+
+// How a run ended.
+struct Outcome {
+  int status = 0;         // process exit status
+  bool reported = false;  // the error report was shown
+};
+
+void StartUp(Magazine& m);
+// `closing`: the window was closed, so only the files this run wrote are deleted.
+void ShutDown(Magazine& m, bool closing = false);
+void StartMusic(Magazine& m, const std::string& fileName, uint8_t device);
+void SetMusicVolume(Magazine& m, uint8_t volume);
+
+// The whole run: start-up, browsing, shut-down; a run-time error or the
+// keyboard break ends in the error report, whose exit status is the error code.
+Outcome RunMagazine(Magazine& m);
+
+}  // namespace zyn
