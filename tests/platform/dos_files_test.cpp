@@ -1,0 +1,121 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("zyn-dosdir-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void Touch(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
+  template <typename F>
+  uint16_t CodeOf(F f) {
+    try {
+      f();
+    } catch (const RunError& e) {
+      return e.code();
+    }
+    return 0;
+  }
+  fs::path root_;
+};
+
+TEST_F(DosDirTest, NamesMatchWithoutRegardToCase) {
+  Touch("ZYNISSUE.MUS", "mod");
+  DosDir dir(root_);
+  EXPECT_TRUE(dir.Exists("zynissue.mus"));
+  EXPECT_TRUE(dir.Exists("ZyNiSsUe.MuS"));
+  EXPECT_FALSE(dir.Exists("zynissue.idx"));
+  dir.Delete("zynissue.mus", ZYN_AT(kModFiles));
+  EXPECT_FALSE(fs::exists(root_ / "ZYNISSUE.MUS"));
+}
+
+TEST_F(DosDirTest, CreateReplacesAnExistingFileOfAnyCase) {
+  Touch("zynissue.idx", "old contents that are longer");
+  DosDir dir(root_);
+  DosFile f = dir.Create("ZYNISSUE.IDX", ZYN_AT(kModFiles));
+  f.Write("new", 3, ZYN_AT(kModFiles));
+  f.Close(ZYN_AT(kModFiles));
+  EXPECT_EQ(fs::file_size(root_ / "zynissue.idx"), 3u);
+  EXPECT_FALSE(fs::exists(root_ / "ZYNISSUE.IDX") && !fs::equivalent(root_ / "ZYNISSUE.IDX", root_ / "zynissue.idx"));
+}
+
+TEST_F(DosDirTest, FailuresCarryTheirRunTimeErrorCodes) {
+  Touch("short.dat", "abc");
+  fs::create_directories(root_ / "adir");
+  DosDir dir(root_);
+  EXPECT_EQ(CodeOf([&] { dir.Open("missing.dat", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  EXPECT_EQ(CodeOf([&] { dir.Delete("missing.dat", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  EXPECT_EQ(CodeOf([&] {
+              DosFile f = dir.Open("short.dat", ZYN_AT(kModFiles));
+              char buf[10];
+              f.Read(buf, sizeof buf, ZYN_AT(kModFiles));
+            }),
+            kErrDiskRead);
+  EXPECT_EQ(CodeOf([&] { dir.Create("adir", ZYN_AT(kModFiles)); }), kErrAccessDenied);
+  EXPECT_EQ(CodeOf([&] { DosDir(root_ / "short.dat").Create("x", ZYN_AT(kModFiles)); }), kErrPathNotFound);
+}
+
+TEST_F(DosDirTest, TheErrorAddressNamesTheCallingPlace) {
+  DosDir dir(root_);
+  try {
+    dir.Open("missing.dat", kModReviews, 1234);
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.segment(), kModReviews);
+    EXPECT_EQ(e.offset(), 1234);
+  }
+}
+
+TEST_F(DosDirTest, AFullDiskIsADiskWriteError) {
+  // A file-size limit imitates a full disk; done in a child so the limit stays there.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    DosDir dir(root_);
+    std::vector<char> block(4000, 'x');
+    try {
+      DosFile f = dir.Create("big.dat", ZYN_AT(kModFiles));
+      f.Write(block.data(), block.size(), ZYN_AT(kModFiles));
+      f.Close(ZYN_AT(kModFiles));
+    } catch (const RunError& e) {
+      _exit(e.code() == kErrDiskWrite ? 0 : 1);
+    }
+    _exit(2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(RunErrorCodes, SystemErrorsMapToTheirDosCodes) {
+  struct Case {
+    int err;
+    uint16_t code;
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
+               {EROFS, 150}, {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}, {ENOMEM, 203}, {EIO, 100}};
+  for (const Case& c : cases) EXPECT_EQ(RunErrorCodeForErrno(c.err, 100), c.code) << c.err;
+}
+
+}  // namespace
+}  // namespace zyn

@@ -1,0 +1,260 @@
+#include "support/xvfb.h"
+
+#include <png.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zyn::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+}  // namespace
+
+bool ReadPng(const std::string& path, Image& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  out.width = int(png_get_image_width(png, info));
+  out.height = int(png_get_image_height(png, info));
+  std::vector<uint8_t> rgba(size_t(out.width) * out.height * 4);
+  std::vector<png_bytep> rows(out.height);
+  for (int y = 0; y < out.height; ++y) rows[y] = rgba.data() + size_t(y) * out.width * 4;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  out.pixels.resize(size_t(out.width) * out.height);
+  for (size_t i = 0; i < out.pixels.size(); ++i)
+    out.pixels[i] = 0xFF000000u | uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2];
+  return true;
+}
+
+bool WritePng(const std::string& path, const Image& img) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(size_t(img.width) * 3);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t c = img.pixels[size_t(y) * img.width + x];
+      row[3 * x] = uint8_t(c >> 16);
+      row[3 * x + 1] = uint8_t(c >> 8);
+      row[3 * x + 2] = uint8_t(c);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+size_t DifferingPixels(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return size_t(-1);
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+  return n;
+}
+
+bool WindowToolsAvailable() { return OnPath("Xvfb") && OnPath("xdotool") && OnPath("import"); }
+
+VirtualDisplay::VirtualDisplay() {
+  for (int n = 90 + int(getpid() % 97); n < 400; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (fs::exists(lock) || fs::exists(sock)) continue;
+    name_ = ":" + std::to_string(n);
+    pid_ = fork();
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", 0);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      if (fs::exists(sock)) return;
+      int status;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // lost a race for the number
+      SleepMs(50);
+    }
+    if (fs::exists(sock)) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& workDir, const std::string& program,
+                                 const std::vector<std::string>& args)
+    : display_(display), dir_(workDir) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
+    setenv("SDL_DISKAUDIODELAY", "10", 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+WindowedProgram::~WindowedProgram() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string WindowedProgram::Run(const std::string& command) const {
+  std::string full = "DISPLAY=" + display_.name() + " " + command + " 2>/dev/null";
+  FILE* p = popen(full.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+bool WindowedProgram::WaitForWindow(const std::string& title, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs && Running(); waited += 100) {
+    std::string id = Run("xdotool search --onlyvisible --name " + Quote(title));
+    if (!id.empty()) {
+      window_ = id.substr(0, id.find('\n'));
+      Run("xdotool windowfocus --sync " + window_);
+      SleepMs(200);
+      return true;
+    }
+    SleepMs(100);
+  }
+  return false;
+}
+
+bool WindowedProgram::Key(const std::string& keysym) {
+  if (window_.empty()) return false;
+  Run("xdotool windowfocus --sync " + window_);
+  Run("xdotool key --delay 30 " + Quote(keysym));
+  return true;
+}
+
+bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
+  if (window_.empty()) return false;
+  fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);
+  Run("import -window " + window_ + " png:" + Quote(p.string()));
+  return ReadPng(p.string(), out);
+}
+
+bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 150) {
+    if (Screenshot(last) && DifferingPixels(last, expected) == 0) return true;
+    SleepMs(150);
+  }
+  return false;
+}
+
+bool WindowedProgram::CloseWindow() {
+  if (window_.empty()) return false;
+  Run("xdotool windowclose " + window_);
+  return true;
+}
+
+bool WindowedProgram::Running() {
+  if (pid_ <= 0) return false;
+  if (status_ >= 0) return false;
+  int st;
+  if (waitpid(pid_, &st, WNOHANG) == pid_) {
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+  }
+  return true;
+}
+
+int WindowedProgram::Wait(int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    if (!Running()) return status_;
+    SleepMs(50);
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  status_ = -1;
+  return -1;
+}
+
+std::string WindowedProgram::Stdout() const { return ReadFile(dir_ / "stdout.txt"); }
+std::string WindowedProgram::Stderr() const { return ReadFile(dir_ / "stderr.txt"); }
+
+}  // namespace zyn::test

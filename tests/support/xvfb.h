@@ -1,0 +1,76 @@
+#pragma once
+// Runs the real program in a real window on a private virtual X display, types
+// at it and takes screenshots of its window, so a test can walk the magazine as
+// a reader would and compare what the window shows with the headless device.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zyn::test {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB (alpha ignored)
+};
+
+bool ReadPng(const std::string& path, Image& out);
+bool WritePng(const std::string& path, const Image& img);
+// Number of pixels whose colours differ.
+size_t DifferingPixels(const Image& a, const Image& b);
+
+// True when Xvfb, xdotool and ImageMagick's import are on the PATH.
+bool WindowToolsAvailable();
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay();  // starts Xvfb on a free display
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ok() const { return pid_ > 0; }
+  const std::string& name() const { return name_; }  // e.g. ":97"
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+class WindowedProgram {
+ public:
+  // Starts `program args...` in `workDir` on `display`, with SDL's audio sent to
+  // a file there (so no sound card is needed).
+  WindowedProgram(const VirtualDisplay& display, const std::filesystem::path& workDir, const std::string& program,
+                  const std::vector<std::string>& args);
+  ~WindowedProgram();
+  WindowedProgram(const WindowedProgram&) = delete;
+  WindowedProgram& operator=(const WindowedProgram&) = delete;
+
+  // Waits for a window whose title contains `title`; false after the timeout.
+  bool WaitForWindow(const std::string& title, int timeoutMs = 10000);
+  // Types X key names at the window, e.g. "s", "Return", "Escape", "Down".
+  bool Key(const std::string& keysym);
+  // The window's contents as an image.
+  bool Screenshot(Image& out, const std::string& savePath = {});
+  // Takes screenshots until one equals `expected` (or the timeout); returns the last.
+  bool WaitForPicture(const Image& expected, Image& last, int timeoutMs = 8000);
+  // Closes the window as a window manager would.
+  bool CloseWindow();
+  // Waits for the process to end; returns its exit status, or -1 on timeout (then kills it).
+  int Wait(int timeoutMs = 15000);
+  bool Running();
+  std::string Stdout() const;
+  std::string Stderr() const;
+
+ private:
+  std::string Run(const std::string& command) const;  // a shell command on our display
+  const VirtualDisplay& display_;
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string window_;
+};
+
+}  // namespace zyn::test
