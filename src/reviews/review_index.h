@@ -1,0 +1,127 @@
+#pragma once
+// The review index (zynissue.idx: 440-byte records) and the review text
+// (zynissue.txt: 60-byte lines). Both sit in the current directory while the
+// magazine runs and are read afresh every time; nothing here trusts what they
+// hold beyond the record layout.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/pstring.h"
+#include "embedded/issue.h"
+#include "platform/dos_files.h"
+
+namespace zyn {
+
+class MenuTree;
+class GroupStats;
+
+inline constexpr size_t kReviewRecordSize = 440;
+inline constexpr size_t kReviewLineSize = 60;
+inline constexpr uint8_t kMaxReviewTextLines = 105;
+inline constexpr uint8_t kLastReviewNumber = 150;  // review page ids are 0..150
+inline constexpr size_t kShownLineChars = 50;      // positions 51..60 of a line never show
+
+// The loading pass and the fetch name the one file differently; DosDir matches
+// names without regard to case.
+inline constexpr const char* kIndexLoadName = "ZYNISSUE.IDX";
+inline constexpr const char* kIndexFetchName = "zynissue.idx";
+inline constexpr const char* kTextFileName = "zynissue.txt";
+
+// One review as the index stores it; offsets in the comments.
+struct ReviewRecord {
+  uint16_t releaseKind = 0;      // 0: 0 = PC release; otherwise listed in menu 9
+  int32_t firstTextLine = 0;     // 2
+  uint8_t firstShot = 0;         // 6
+  uint8_t shotCount = 0;         // 7
+  PString<35> gameName;          // 8
+  PString<29> fileName;          // 44
+  uint8_t diskCount = 0;         // 74
+  PString<10> groupCode;         // 75: used when group is 0
+  PString<30> distributor;       // 86
+  PString<8> releaseDate;        // 117
+  int32_t installedSize = 0;     // 126
+  int32_t zipSize = 0;           // 130
+  uint8_t megabits = 0;          // 134
+  PString<35> gameTypeText;      // 135: used when gameType is 0
+  PString<40> soundText;         // 171
+  PString<40> videoText;         // 212
+  PString<3> formatText;         // 253
+  uint8_t gameType = 0;          // 257: 1..17, 0 = other
+  uint8_t group = 0;             // 258: 1..11, 0 = other
+  uint8_t textLineCount = 0;     // 259: 0..105
+  PString<29> installNote1;      // 260
+  PString<29> installNote2;      // 290
+  PString<10> reviewTime;        // 320
+  PString<40> docsText;          // 331
+  PString<40> cheatsText;        // 372
+  PString<20> reviewer;          // 413
+  uint8_t playability = 0;       // 434
+  uint8_t graphics = 0;          // 435
+  uint8_t originality = 0;       // 436
+  uint8_t soundRating = 0;       // 437
+  uint8_t bonus = 0;             // 438
+  uint8_t penalty = 0;           // 439
+
+  bool operator==(const ReviewRecord&) const = default;
+};
+
+// One line of review text: 60 bytes, zero after the text, no length byte.
+struct ReviewLine {
+  std::array<uint8_t, kReviewLineSize> bytes{};
+  bool operator==(const ReviewLine&) const = default;
+};
+
+// The lines of one review, read in one block into a buffer of 105 lines.
+struct ReviewText {
+  std::array<ReviewLine, kMaxReviewTextLines> lines{};
+  uint8_t count = 0;
+  std::span<const ReviewLine> Lines() const { return {lines.data(), count}; }
+};
+
+// The record exactly as stored (a string's length byte is capped at its
+// capacity; the unused character bytes are not kept).
+ReviewRecord DecodeReviewRecord(std::span<const uint8_t, kReviewRecordSize> bytes);
+
+// Brings the fields that select tables, lists and buffers into their ranges:
+// a group above 11 becomes 0 (the record's own group code then applies), a
+// game type above 17 becomes 0 (its own type text), a text line count above
+// 105 becomes 105. Every record the engine reads from the index passes here.
+void MendReviewRecord(ReviewRecord& r);
+
+// The review score added onto a running total term by term: the total first,
+// then the rating sum halved, plus the bonus, minus the penalty, plus one
+// point per 500,000 archive bytes.
+inline double AddReviewScore(double running, const ReviewRecord& r) {
+  const int ratingSum = r.playability + r.graphics + r.originality + r.soundRating;
+  double s = running + ratingSum / 2.0;
+  s = s + r.bonus;
+  s = s - r.penalty;
+  s = s + r.zipSize / 500000.0;
+  return s;
+}
+
+inline double ReviewScore(const ReviewRecord& r) { return AddReviewScore(0.0, r); }
+
+// The loading pass: prepares the review lists for the sort order, resets the
+// group statistics, streams the whole index (opened as "ZYNISSUE.IDX"), counts
+// and lists each record, and finishes the lists. Records beyond number 150 are
+// read (so a broken tail is still reported) but neither listed nor counted.
+// Returns the number of records the file held.
+uint32_t LoadReviewIndex(const DosDir& dir, uint8_t sortOrder, const Issue& issue, MenuTree& tree,
+                         GroupStats& stats);
+
+// One record by its number, read from "zynissue.idx" and mended. A number past
+// the end of the index is a short read (error 100).
+ReviewRecord FetchReview(const DosDir& dir, uint8_t reviewNumber);
+
+// `count` lines (at most 105 are read) from line `firstLine` of the text file,
+// in one block read. Running past the end of the file is error 100.
+ReviewText ReadReviewText(const DosDir& dir, int32_t firstLine, uint8_t count);
+
+// The shown text of a line: positions 1 to L, where L is the last of positions
+// 1..50 holding neither a zero byte nor a space.
+std::string ReviewLineText(const ReviewLine& line);
+
+}  // namespace zyn
