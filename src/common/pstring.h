@@ -19,7 +19,7 @@ struct PString {
   PString(std::string_view s) { Assign(s); }  // NOLINT: implicit from text is the point
   void Assign(std::string_view s) {
     length = static_cast<uint8_t>(std::min(s.size(), N));
-    std::memcpy(chars.data(), s.data(), length);
+    if (length) std::memcpy(chars.data(), s.data(), length);  // an empty view may have no data
   }
   std::string_view View() const { return {chars.data(), std::min<size_t>(length, N)}; }
   std::string Str() const { return std::string(View()); }
