@@ -96,6 +96,10 @@ class MenuTree {
   size_t released_ = 0;
 };
 
+// The tree's operations as free procedures, for callers that hold the tree.
+inline MenuItem& EnsureMenuItem(MenuTree& tree, uint8_t menu, uint8_t item) { return tree.EnsureMenuItem(menu, item); }
+inline void ReleaseMenuItems(MenuTree& tree) { tree.ReleaseMenuItems(); }
+
 // Menus of the issue that the engine knows by number.
 inline constexpr uint8_t kGroupMenu = 7;
 inline constexpr uint8_t kGameTypeMenu = 8;

@@ -10,12 +10,11 @@
 
 #include "common/pstring.h"
 #include "embedded/issue.h"
+#include "menu/menu_tree.h"
 #include "platform/dos_files.h"
+#include "stats/group_stats.h"
 
 namespace zyn {
-
-class MenuTree;
-class GroupStats;
 
 inline constexpr size_t kReviewRecordSize = 440;
 inline constexpr size_t kReviewLineSize = 60;
@@ -111,6 +110,23 @@ inline double ReviewScore(const ReviewRecord& r) { return AddReviewScore(0.0, r)
 // Returns the number of records the file held.
 uint32_t LoadReviewIndex(const DosDir& dir, uint8_t sortOrder, const Issue& issue, MenuTree& tree,
                          GroupStats& stats);
+
+// What the reviews, lists and league of one run are made of: the issue, the
+// directory its data files sit in, the menu tree and the group statistics.
+struct IssueModel {
+  IssueModel(const Issue& is, const DosDir& d) : issue(is), dir(d), stats(is) {}
+  IssueModel(const IssueModel&) = delete;
+  IssueModel& operator=(const IssueModel&) = delete;
+
+  const Issue& issue;
+  const DosDir& dir;
+  MenuTree menus;
+  GroupStats stats;
+};
+
+inline uint32_t LoadReviewIndex(IssueModel& m, uint8_t sortOrder) {
+  return LoadReviewIndex(m.dir, sortOrder, m.issue, m.menus, m.stats);
+}
 
 // One record by its number, read from "zynissue.idx" and mended. A number past
 // the end of the index is a short read (error 100).

@@ -263,3 +263,33 @@ TEST_F(ReviewFiles, TamperedIndexIsMended) {
 
 }  // namespace
 }  // namespace zyn
+
+namespace zyn {
+namespace {
+
+// Two magazines in one process keep apart: each model has its own tree and
+// league, read from its own directory.
+TEST(IssueModel, TwoModelsKeepApart) {
+  const Issue issue = test::MakeTableIssue();
+  test::ScratchDir a, b;
+  a.WriteBytes("zynissue.idx", test::IndexBytes({RecordBytes().Name("In A").Group(1).Zip(10)}));
+  b.WriteBytes("ZYNISSUE.IDX", test::IndexBytes({RecordBytes().Name("In B").Group(2).Zip(20),
+                                                  RecordBytes().Name("Also B").Group(2).Zip(22)}));
+  const DosDir dirA(a.path()), dirB(b.path());
+  IssueModel first(issue, dirA), second(issue, dirB);
+  BuildIssueMenus(first.menus, issue);
+  BuildIssueMenus(second.menus, issue, 2);
+  EXPECT_EQ(LoadReviewIndex(first, 1), 1u);
+  EXPECT_EQ(LoadReviewIndex(second, 1), 2u);
+  EXPECT_EQ(first.stats.Bytes(1), 10);
+  EXPECT_EQ(first.stats.Bytes(2), 0);
+  EXPECT_EQ(second.stats.Bytes(2), 42);
+  EXPECT_EQ(first.menus.Item(10, 3)->title.View(), "In A");
+  EXPECT_EQ(second.menus.Item(11, 4)->title.View(), "Also B");
+  ReleaseMenuItems(first.menus);
+  EXPECT_EQ(first.menus.LiveRecords(), 0u);
+  EXPECT_GT(second.menus.LiveRecords(), 0u);
+}
+
+}  // namespace
+}  // namespace zyn
