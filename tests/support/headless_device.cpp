@@ -50,6 +50,10 @@ HeadlessDevice& HeadlessDevice::Break() {
   script_.push_back({Ev::Break});
   return *this;
 }
+HeadlessDevice& HeadlessDevice::Do(std::function<void()> action) {
+  script_.push_back({Ev::Do, 0, 0, std::move(action)});
+  return *this;
+}
 
 std::string HeadlessDevice::TextRow(int row1) const { return std::string(console_.RowText(row1 - 1).data(), kTextCols); }
 
@@ -82,6 +86,12 @@ bool HeadlessDevice::Pump(bool forKey) {
       case Ev::Break:
         script_.pop_front();
         throw KeyboardBreak();
+      case Ev::Do: {
+        auto action = std::move(e.action);
+        script_.pop_front();
+        action();
+        break;
+      }
     }
   }
   return false;

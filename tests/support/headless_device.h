@@ -6,6 +6,7 @@
 // instead of hanging.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class HeadlessDevice : public Device {
   HeadlessDevice& MoveTo(int x, int y);              // pointer, x 0..639
   HeadlessDevice& Click(int x, int y);               // move and press the left button
   HeadlessDevice& Break();                           // keyboard break at this point
+  HeadlessDevice& Do(std::function<void()> action);  // run an action at this point
   bool ScriptDone() const { return script_.empty(); }
   size_t ScriptLeft() const { return script_.size(); }
 
@@ -82,10 +84,11 @@ class HeadlessDevice : public Device {
   TextConsole& Console() override { return console_; }
 
  private:
-  enum class Ev { Key, Wait, Move, Press, Break };
+  enum class Ev { Key, Wait, Move, Press, Break, Do };
   struct Event {
     Ev kind;
     int a = 0, b = 0;
+    std::function<void()> action = {};
   };
   void Advance(uint64_t us);
   // Applies pointer events and expired waits at the front; true if a key is next.
