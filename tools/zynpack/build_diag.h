@@ -1,0 +1,22 @@
+#pragma once
+// Problems found in an issue's sources, as `file:line: what is wrong`. The
+// builder keeps going after a problem so that one run reports them all, and
+// writes nothing if there was any.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zynpack {
+
+class Diag {
+ public:
+  // line 0: the problem belongs to the whole file (a picture, a missing file).
+  void Error(const std::filesystem::path& file, int line, const std::string& what);
+  bool Failed() const { return !messages_.empty(); }
+  const std::vector<std::string>& Messages() const { return messages_; }
+
+ private:
+  std::vector<std::string> messages_;
+};
+
+}  // namespace zynpack
