@@ -107,6 +107,10 @@ struct Issue {
 
   // The two small fonts' 1056-byte table.
   std::span<const uint8_t, 1056> fontTable;
+
+  // What the index and text files hold: records of 440 bytes, lines of 60.
+  uint16_t reviewCount = 0;
+  uint32_t textLineCount = 0;
 };
 
 }  // namespace zyn

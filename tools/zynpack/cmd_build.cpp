@@ -1,7 +1,202 @@
-// Placeholder until the issue builder lands.
+// `zynpack build`: an issue's sources -> the generated C++ the program links.
+// `zynpack shots`: the screen-shot PNGs -> the screen-shot file.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "zynpack/build_emit.h"
+#include "zynpack/build_issue.h"
 #include "zynpack/commands.h"
+#include "zynpack/png_read.h"
+
 namespace zynpack {
-int CmdBuild(int, char**) { std::fputs("zynpack: build not built yet\n", stderr); return 1; }
-int CmdShots(int, char**) { std::fputs("zynpack: shots not built yet\n", stderr); return 1; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void BuildUsage(FILE* to) {
+  std::fputs(
+      "usage: zynpack build [--check] [--plain DIR] [--threads N] --symbol NAME --out FILE.cpp SRCDIR\n"
+      "  Compiles an issue's sources (see data/README.md) into a C++ file defining\n"
+      "  `const zyn::Issue& NAME()`. Problems are reported as file:line: ...\n"
+      "  --check      only read and check the sources, write nothing\n"
+      "  --plain DIR  also write the three data files and the articles' received\n"
+      "               texts, uncompressed, into DIR (works with --check too)\n"
+      "  --threads N  implode N blobs at a time (default 4)\n",
+      to);
+}
+
+bool WriteFile(const fs::path& path, const void* data, size_t size) {
+  const fs::path tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    out.close();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  return !ec;
+}
+
+bool Report(const Diag& diag) {
+  for (const auto& m : diag.Messages()) std::fprintf(stderr, "%s\n", m.c_str());
+  if (diag.Failed())
+    std::fprintf(stderr, "zynpack: %zu problem%s in the issue's sources; nothing written\n", diag.Messages().size(),
+                 diag.Messages().size() == 1 ? "" : "s");
+  return !diag.Failed();
+}
+
+// The three data files as written at start-up, and each article as its page
+// receives it (articles/NNN.txt), for looking at what the program will carry.
+bool WritePlain(const fs::path& dir, const IssueData& issue) {
+  std::error_code ec;
+  fs::create_directories(dir / "articles", ec);
+  const std::pair<const char*, const std::vector<uint8_t>*> files[] = {
+      {"ZYNISSUE.MUS", &issue.music}, {"zynissue.idx", &issue.index}, {"zynissue.txt", &issue.text}};
+  for (const auto& [name, bytes] : files)
+    if (!WriteFile(dir / name, bytes->data(), bytes->size())) {
+      std::fprintf(stderr, "zynpack build: cannot write %s\n", (dir / name).c_str());
+      return false;
+    }
+  for (const ArticleData& a : issue.articles) {
+    const fs::path p = dir / "articles" / (std::to_string(a.id) + ".txt");
+    if (!WriteFile(p, a.text.data(), a.text.size())) {
+      std::fprintf(stderr, "zynpack build: cannot write %s\n", p.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int CmdBuild(int argc, char** argv) {
+  std::string symbol, out, src, plainDir;
+  bool check = false;
+  unsigned threads = 4;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string t;
+    if (a == "--help" || a == "-h") {
+      BuildUsage(stdout);
+      return 0;
+    } else if (a == "--check") {
+      check = true;
+    } else if (a == "--symbol") {
+      if (!value(symbol)) break;
+    } else if (a == "--out") {
+      if (!value(out)) break;
+    } else if (a == "--plain") {
+      if (!value(plainDir)) break;
+    } else if (a == "--threads") {
+      if (!value(t)) break;
+      threads = unsigned(std::max(1, std::atoi(t.c_str())));
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "zynpack build: unknown option '%s'\n", a.c_str());
+      BuildUsage(stderr);
+      return 2;
+    } else if (src.empty()) {
+      src = a;
+    } else {
+      std::fprintf(stderr, "zynpack build: more than one source folder\n");
+      return 2;
+    }
+  }
+  if (src.empty() || (!check && (symbol.empty() || out.empty()))) {
+    BuildUsage(stderr);
+    return 2;
+  }
+  bool identifier = !symbol.empty() || check;
+  for (size_t i = 0; i < symbol.size(); ++i) {
+    const char c = symbol[i];
+    if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (i && std::isdigit(static_cast<unsigned char>(c)))))
+      identifier = false;
+  }
+  if (!identifier) {
+    std::fprintf(stderr, "zynpack build: --symbol must be a C++ name\n");
+    return 2;
+  }
+
+  IssueData issue;
+  Diag diag;
+  LoadIssue(src, issue, diag);
+  if (!Report(diag)) return 1;
+  if (!plainDir.empty() && !WritePlain(plainDir, issue)) return 1;
+  if (check) {
+    std::printf("zynpack build: %s is a valid issue (%d reviews, %d text lines, %zu articles)\n", src.c_str(),
+                issue.reviewCount, issue.textLineCount, issue.articles.size());
+    return 0;
+  }
+
+  CompressedIssue blobs;
+  std::string error;
+  if (!CompressIssue(issue, blobs, error, threads)) {
+    std::fprintf(stderr, "zynpack build: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string code = EmitIssueSource(issue, blobs, symbol, fs::path(src).filename().string().empty()
+                                                                     ? src
+                                                                     : fs::path(src).filename().string());
+  if (!WriteFile(out, code.data(), code.size())) {
+    std::fprintf(stderr, "zynpack build: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("zynpack build: %s -> %s (%s)\n%s", src.c_str(), out.c_str(), symbol.c_str(),
+              Summary(issue, blobs).c_str());
+  return 0;
+}
+
+int CmdShots(int argc, char** argv) {
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::puts("usage: zynpack shots SRCDIR OUT.DAT\n"
+              "  Packs SRCDIR/shots/NN-name.png (indexed 320x200, NN from 0 on) into the\n"
+              "  screen-shot file: per picture its 768-byte palette, then 64,000 pixels.");
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs("usage: zynpack shots SRCDIR OUT.DAT\n", stderr);
+    return 2;
+  }
+  const fs::path dir = fs::path(argv[1]) / "shots";
+  Diag diag;
+  if (!fs::is_directory(dir)) diag.Error(dir, 0, "no screen-shot folder");
+  std::vector<fs::path> shots = diag.Failed() ? std::vector<fs::path>{} : ListShots(dir, diag);
+  std::vector<uint8_t> dat;
+  for (const fs::path& p : shots) {
+    IndexedImage img;
+    std::string err;
+    if (!ReadIndexedPng(p, img, err)) {
+      diag.Error(p, 0, err);
+      continue;
+    }
+    if (img.width != 320 || img.height != 200) {
+      diag.Error(p, 0, "picture is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                           "; a screen shot is 320x200");
+      continue;
+    }
+    dat.insert(dat.end(), img.palette.begin(), img.palette.end());
+    dat.insert(dat.end(), img.pixels.begin(), img.pixels.end());
+  }
+  if (!diag.Failed() && shots.empty()) diag.Error(dir, 0, "no screen shots (NN-name.png) in the folder");
+  if (!Report(diag)) return 1;
+  if (!WriteFile(argv[2], dat.data(), dat.size())) {
+    std::fprintf(stderr, "zynpack shots: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  std::printf("zynpack shots: %zu pictures, %zu bytes -> %s\n", shots.size(), dat.size(), argv[2]);
+  return 0;
+}
+
 }  // namespace zynpack

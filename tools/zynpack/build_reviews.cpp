@@ -1,0 +1,232 @@
+// reviews/*.toml -> the review index (440-byte records) and the review text
+// (60-byte lines), texts in record order.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "zynpack/build_issue.h"
+#include "zynpack/build_markup.h"
+#include "zynpack/build_toml.h"
+
+namespace zynpack {
+
+namespace {
+
+struct StringField {
+  const char* key;
+  size_t offset;
+  size_t capacity;
+  bool required;
+};
+struct NumberField {
+  const char* key;
+  size_t offset;
+  int width;  // bytes, little-endian
+  int64_t lo, hi;
+  bool required;
+};
+
+constexpr StringField kStrings[] = {
+    {"gameName", 8, 35, true},       {"fileName", 44, 29, true},     {"groupCode", 75, 10, false},
+    {"distributor", 86, 30, false},  {"releaseDate", 117, 8, false}, {"gameTypeText", 135, 35, false},
+    {"soundText", 171, 40, false},   {"videoText", 212, 40, false},  {"formatText", 253, 3, false},
+    {"installNote1", 260, 29, false}, {"installNote2", 290, 29, false}, {"reviewTime", 320, 10, false},
+    {"docsText", 331, 40, false},    {"cheatsText", 372, 40, false}, {"reviewer", 413, 20, true},
+};
+constexpr NumberField kNumbers[] = {
+    {"releaseKind", 0, 2, 0, 65535, false},
+    {"firstShot", 6, 1, 0, 255, false},
+    {"shotCount", 7, 1, 0, 255, false},
+    {"diskCount", 74, 1, 0, 255, false},
+    {"installedSize", 126, 4, 0, INT32_MAX, true},
+    {"zipSize", 130, 4, 0, INT32_MAX, true},
+    {"megabits", 134, 1, 0, 255, false},
+    {"gameType", 257, 1, 0, 17, true},
+    {"group", 258, 1, 0, 11, true},
+    {"playability", 434, 1, 0, 10, true},
+    {"graphics", 435, 1, 0, 10, true},
+    {"originality", 436, 1, 0, 10, true},
+    {"soundRating", 437, 1, 0, 10, true},
+    {"bonus", 438, 1, 0, 255, false},
+    {"penalty", 439, 1, 0, 255, false},
+};
+constexpr size_t kFirstTextLineOffset = 2;
+constexpr size_t kTextLineCountOffset = 259;
+
+// Menu panel rows a list may fill: 20 for a group's list (its statistics panel
+// sits below), 23 otherwise; named lists spend two on heading and gap.
+constexpr int kMaxGroupReviews = 18;
+constexpr int kMaxTypeReviews = 21;
+constexpr int kMaxOtherReviews = 23;
+
+void PutNumber(uint8_t* rec, size_t offset, int width, int64_t v) {
+  for (int i = 0; i < width; ++i) rec[offset + i] = uint8_t(uint64_t(v) >> (8 * i));
+}
+void PutString(uint8_t* rec, size_t offset, size_t capacity, const std::string& s) {
+  rec[offset] = uint8_t(s.size());
+  std::memcpy(rec + offset + 1, s.data(), std::min(s.size(), capacity));
+}
+
+using Line = std::array<uint8_t, kLineSize>;
+
+// One line of a review body, coded. A "# Title" line is a heading: the title in
+// colour 1 and a colon in colour 4.
+bool CodeTextLine(std::string src, Line& out, std::string& error) {
+  while (!src.empty() && (src.back() == ' ' || src.back() == '\r')) src.pop_back();
+  if (src.find('\t') != std::string::npos) {
+    error = "tab in the text (use spaces)";
+    return false;
+  }
+  std::string coded;
+  size_t visible = 0;
+  if (src.size() >= 2 && src[0] == '#' && src[1] == ' ') {
+    std::string title = src.substr(2);
+    if (!GraphicsMarkup(title, coded, visible, error)) return false;
+    coded = "\xFA" "1" + coded + "\xFA" "4:";
+  } else if (!GraphicsMarkup(src, coded, visible, error)) {
+    return false;
+  }
+  if (coded.size() > size_t(kMaxLineBytes)) {
+    error = "line is " + std::to_string(coded.size()) + " bytes" +
+            (coded.size() != visible ? " with its colour codes (2 each)" : "") + "; at most " +
+            std::to_string(kMaxLineBytes) + " are shown";
+    return false;
+  }
+  out.fill(0);
+  std::memcpy(out.data(), coded.data(), coded.size());
+  return true;
+}
+
+}  // namespace
+
+void LoadReviews(const std::filesystem::path& dir, IssueData& issue, Diag& diag) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".toml") files.push_back(it->path());
+  if (ec) {
+    diag.Error(dir, 0, "cannot read the folder");
+    return;
+  }
+  std::sort(files.begin(), files.end());
+  if (int(files.size()) > kMaxRecords)
+    diag.Error(files[kMaxRecords], 0, "more than " + std::to_string(kMaxRecords) +
+                                          " reviews: review numbers are page ids 0 to 150");
+
+  std::array<int, 12> perGroup{};
+  std::array<int, 18> perType{};
+  int apart = 0;
+  std::vector<Line> lines;
+  issue.index.clear();
+
+  for (size_t r = 0; r < files.size() && int(r) < kMaxRecords; ++r) {
+    TomlFile f(files[r], diag);
+    std::array<uint8_t, kRecordSize> rec{};
+    if (f.ok()) {
+      const toml::table& t = f.root();
+      std::vector<std::string_view> known;
+      for (const auto& s : kStrings) known.push_back(s.key);
+      for (const auto& n : kNumbers) known.push_back(n.key);
+      known.push_back("text");
+      for (auto&& [k, v] : t)
+        if (std::find(known.begin(), known.end(), k.str()) == known.end())
+          f.Error(TomlFile::Line(v), "unknown key '" + std::string(k.str()) + "'");
+
+      std::array<std::string, std::size(kStrings)> strings;
+      for (size_t i = 0; i < std::size(kStrings); ++i) {
+        const auto& s = kStrings[i];
+        strings[i] = f.GraphicsText(t, s.key, s.capacity, s.required);
+        PutString(rec.data(), s.offset, s.capacity, strings[i]);
+      }
+      std::array<int64_t, std::size(kNumbers)> numbers{};
+      for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        const auto& n = kNumbers[i];
+        numbers[i] = f.Integer(t, n.key, n.lo, n.hi, n.required).value_or(0);
+        PutNumber(rec.data(), n.offset, n.width, numbers[i]);
+      }
+      auto number = [&](const char* key) {
+        for (size_t i = 0; i < std::size(kNumbers); ++i)
+          if (!std::strcmp(kNumbers[i].key, key)) return numbers[i];
+        return int64_t(0);
+      };
+      auto string = [&](const char* key) -> const std::string& {
+        size_t i = 0;
+        while (std::strcmp(kStrings[i].key, key)) ++i;
+        return strings[i];
+      };
+      const int group = int(number("group")), type = int(number("gameType"));
+      if (group == 0 && string("groupCode").empty() && t.get("group"))
+        f.Error(f.LineOf(t, "group"), "group 0 (not in the table) needs a groupCode");
+      if (type == 0 && string("gameTypeText").empty() && t.get("gameType"))
+        f.Error(f.LineOf(t, "gameType"), "gameType 0 (other) needs a gameTypeText");
+
+      const int64_t shotCount = number("shotCount"), firstShot = number("firstShot");
+      if (shotCount > 0 && issue.shotPictures >= 0 && firstShot + shotCount > issue.shotPictures)
+        f.Error(f.LineOf(t, "shotCount"), "screen shots " + std::to_string(firstShot) + " to " +
+                                              std::to_string(firstShot + shotCount - 1) + " pass the " +
+                                              std::to_string(issue.shotPictures) + " pictures of shots/");
+
+      // The list this review joins (under either sort order).
+      const int line = TomlFile::Line(t);
+      if (number("releaseKind") != 0) {
+        if (++apart > kMaxOtherReviews)
+          f.Error(f.LineOf(t, "releaseKind"), "more than " + std::to_string(kMaxOtherReviews) +
+                                                  " reviews with a releaseKind other than 0: their list cannot show them");
+      } else {
+        const int gmax = group == 0 ? kMaxOtherReviews : kMaxGroupReviews;
+        if (++perGroup[group] > gmax)
+          f.Error(t.get("group") ? f.LineOf(t, "group") : line,
+                  "group " + std::to_string(group) + " already has " + std::to_string(gmax) +
+                      " reviews; its list cannot show more");
+        const int tmax = type == 0 ? kMaxOtherReviews : kMaxTypeReviews;
+        if (++perType[type] > tmax)
+          f.Error(t.get("gameType") ? f.LineOf(t, "gameType") : line,
+                  "game type " + std::to_string(type) + " already has " + std::to_string(tmax) +
+                      " reviews; its list cannot show more");
+      }
+
+      // The body.
+      const toml::node* text = t.get("text");
+      int count = 0;
+      if (!text) {
+        f.Error(line, "missing text");
+      } else if (!text->is_string()) {
+        f.Error(TomlFile::Line(*text), "text must be a string");
+      } else {
+        std::string body = text->as_string()->get();
+        const int first = FirstContentLine(f, *text);
+        std::vector<std::string> src;
+        size_t start = 0;
+        while (start < body.size()) {
+          size_t nl = body.find('\n', start);
+          if (nl == std::string::npos) nl = body.size();
+          src.push_back(body.substr(start, nl - start));
+          start = nl + 1;
+        }
+        if (int(src.size()) > kMaxTextLines)
+          f.Error(first + kMaxTextLines, "text has " + std::to_string(src.size()) + " lines; a review holds at most " +
+                                             std::to_string(kMaxTextLines));
+        for (size_t i = 0; i < src.size(); ++i) {
+          Line l;
+          std::string err;
+          if (!CodeTextLine(src[i], l, err)) {
+            f.Error(first + int(i), err);
+            l.fill(0);
+          }
+          if (int(i) < kMaxTextLines) lines.push_back(l);
+        }
+        count = std::min<int>(int(src.size()), kMaxTextLines);
+      }
+      PutNumber(rec.data(), kFirstTextLineOffset, 4, int64_t(lines.size()) - count);
+      rec[kTextLineCountOffset] = uint8_t(count);
+    }
+    issue.index.insert(issue.index.end(), rec.begin(), rec.end());
+  }
+  issue.reviewCount = int(issue.index.size() / kRecordSize);
+  issue.textLineCount = int(lines.size());
+  issue.text.clear();
+  for (const Line& l : lines) issue.text.insert(issue.text.end(), l.begin(), l.end());
+}
+
+}  // namespace zynpack
