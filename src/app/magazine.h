@@ -3,6 +3,7 @@
 // every piece of program-wide state, held together so that a test can run a
 // whole magazine, and another after it, in one process.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/machine.h"
@@ -11,13 +12,17 @@
 #include "embedded/issue.h"
 #include "music/music_player.h"
 #include "platform/dos_files.h"
+#include "reviews/review_index.h"
 #include "screen/device.h"
+#include "screen/screen_layer.h"
 
 namespace zyn {
 
 struct Magazine {
   Magazine(Device& d, MusicPlayer& mp, const DosDir& dir_, const Issue& is, const MachineInfo& mi)
-      : device(d), music(mp), dir(dir_), issue(is), machine(mi) {}
+      : device(d), music(mp), dir(dir_), issue(is), machine(mi), screen(d, is), model(is, dir_) {}
+  Magazine(const Magazine&) = delete;
+  Magazine& operator=(const Magazine&) = delete;
 
   Device& device;
   MusicPlayer& music;
@@ -27,8 +32,12 @@ struct Magazine {
 
   Settings settings;
   BlockOps blocks;
+  ScreenLayer screen;  // fonts, writer state, zones, interface palette, theme
+  IssueModel model;    // menu tree, group statistics
   bool reportInstalled = false;  // the error report is the exit procedure
   int dataFilesWritten = 0;      // how many of the three this run has written
+  // Told of milestones ("device menu"), for timing the start-up.
+  std::function<void(const char*)> trace;
 };
 
 // How a run ended.
@@ -37,6 +46,8 @@ struct Outcome {
   bool reported = false;  // the error report was shown
 };
 
+// The module initialisation: the built-in menus (the fonts are loaded with the screen layer).
+void Initialise(Magazine& m);
 void StartUp(Magazine& m);
 // `closing`: the window was closed, so only the files this run wrote are deleted.
 void ShutDown(Magazine& m, bool closing = false);

@@ -22,14 +22,14 @@ class RecordingMusicPlayer : public MusicPlayer {
     std::string fileName;
   };
 
-  void PrepareDevices() override { calls.push_back({"PrepareDevices"}); }
+  void PrepareDevices() override { calls.push_back(Named("PrepareDevices")); }
   void SetVolume(uint8_t a, uint8_t b, uint8_t c, uint8_t d) override {
-    Call call{"SetVolume"};
+    Call call = Named("SetVolume");
     call.volumes = {a, b, c, d};
     calls.push_back(call);
   }
   int PlayFile(uint8_t device, uint16_t rate, uint8_t effects, uint8_t endMode, const std::string& fileName) override {
-    Call call{"PlayFile"};
+    Call call = Named("PlayFile");
     call.device = device;
     call.rate = rate;
     call.effects = effects;
@@ -38,9 +38,18 @@ class RecordingMusicPlayer : public MusicPlayer {
     calls.push_back(call);
     return playResult;
   }
-  void StopPlaying() override { calls.push_back({"StopPlaying"}); }
+  void StopPlaying() override { calls.push_back(Named("StopPlaying")); }
 
   std::vector<Call> calls;
+
+ private:
+  static Call Named(const char* op) {
+    Call c;
+    c.op = op;
+    return c;
+  }
+
+ public:
   int playResult = kPlayOk;
 };
 
