@@ -285,7 +285,9 @@ TEST_F(StartUpTest, AFileFailureEndsInTheReportWithItsCode) {
   EXPECT_TRUE(o.reported);
   EXPECT_EQ(o.status, kErrAccessDenied);
   for (int i = 0; i < 8; ++i) {
-    if (kReport[i]) EXPECT_EQ(Row(1 + i), kReport[i]);
+    if (kReport[i]) {
+      EXPECT_EQ(Row(1 + i), kReport[i]);
+    }
   }
   EXPECT_EQ(device_.TextRow(2).substr(0, 23), "following information: ");
   EXPECT_EQ(Row(4).rfind("  Runtime Error : 5 [File access denied] at " + std::to_string(kModEmbedded) + ":", 0), 0u);
