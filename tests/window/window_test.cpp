@@ -1,0 +1,143 @@
+// The real program in a real window on a virtual display: it starts, shows
+// the start-up screen, takes the device key and the key after the graphics
+// screen, shuts down and prints the closing lines. What the window shows is
+// compared with the headless device at the same step.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/magazine.h"
+#include "platform/host_machine.h"
+#include "support/headless_device.h"
+#include "support/recording_music_player.h"
+#include "support/xvfb.h"
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag) {
+    path = fs::temp_directory_path() / ("zyn-window-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+test::Image ToImage(const std::vector<uint32_t>& canvas) {
+  return test::Image{kCanvasWidth, kCanvasHeight, canvas};
+}
+
+// The headless device's screens at the device menu, with blinking text in both phases.
+std::pair<test::Image, test::Image> HeadlessDeviceMenu() {
+  TempDir dir("headless");
+  DosDir dos(dir.path);
+  test::HeadlessDevice device;
+  test::RecordingMusicPlayer music;
+  HostMachine machine;
+  Magazine m(device, music, dos, TheIssue(), machine);
+  EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
+  return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
+}
+
+std::string Plain(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((s[i] == '\xF9' || s[i] == '\xFE') && i + 1 < s.size()) {
+      if (s[i + 1] == s[i]) out += s[i];
+      ++i;
+      continue;
+    }
+    out += s[i];
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
+    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
+    display_.emplace();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+  std::string program_;
+  std::optional<test::VirtualDisplay> display_;
+};
+
+TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
+  auto [expectedOn, expectedOff] = HeadlessDeviceMenu();
+  TempDir dir("run");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+
+  test::Image shot;
+  bool same = p.WaitForPicture(expectedOn, shot, 8000) || test::DifferingPixels(shot, expectedOff) == 0;
+  if (!same) {
+    test::WritePng((dir.path / "expected.png").string(), expectedOn);
+    test::WritePng(std::string(ZYN_BINARY_DIR) + "/window-device-menu.png", shot);
+  }
+  EXPECT_TRUE(same) << "window and headless device differ at the device menu in "
+                    << test::DifferingPixels(shot, expectedOn) << " pixels";
+  EXPECT_TRUE(fs::exists(dir.path / "ZYNISSUE.MUS"));
+
+  ASSERT_TRUE(p.Key("s"));
+  // The graphics screen: black until a key.
+  test::Image black{kCanvasWidth, kCanvasHeight, std::vector<uint32_t>(kCanvasWidth * kCanvasHeight, 0xFF000000u)};
+  EXPECT_TRUE(p.WaitForPicture(black, shot, 8000));
+  ASSERT_TRUE(p.Key("space"));
+
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  std::string out = p.Stdout();
+  for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(Plain(line)), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir.path / "ZYNISSUE.MUS"));
+  EXPECT_FALSE(fs::exists(dir.path / "zynissue.idx"));
+  EXPECT_FALSE(fs::exists(dir.path / "zynissue.txt"));
+  // SDL's disk audio driver took the music: it was played, and not silence.
+  auto audio = dir.path / "audio.raw";
+  ASSERT_TRUE(fs::exists(audio));
+  std::ifstream in(audio, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.find_first_not_of(bytes[0]), std::string::npos) << "the audio output is one constant value";
+}
+
+TEST_F(WindowTest, ClosingTheWindowIsANormalEnd) {
+  TempDir dir("close");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  ASSERT_TRUE(p.CloseWindow());
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  EXPECT_FALSE(fs::exists(dir.path / "zynissue.txt"));
+  EXPECT_EQ(p.Stderr().find("Runtime Error"), std::string::npos);
+}
+
+TEST_F(WindowTest, CtrlCIsTheKeyboardBreak) {
+  TempDir dir("break");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  ASSERT_TRUE(p.Key("ctrl+c"));
+  EXPECT_EQ(p.Wait(15000), 255);
+  EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
+  EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
+}
+
+TEST_F(WindowTest, UnknownArgumentsPrintTheUsage) {
+  TempDir dir("args");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--bogus"});
+  EXPECT_EQ(p.Wait(10000), 2);
+  EXPECT_NE(p.Stderr().find("usage: zynmag"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zyn
