@@ -147,16 +147,18 @@ bool CompressIssue(const IssueData& issue, CompressedIssue& out, std::string& er
   std::atomic<size_t> next{0};
   std::vector<std::string> errors(jobs.size());
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      jobs[i].out->bytes = ImplodeSmallest(jobs[i].plain);
-      if (jobs[i].out->bytes.size() < 2) errors[i] = jobs[i].out->label + ": the imploder gave no blob";
-      else Verify(*jobs[i].out, jobs[i].plain, errors[i]);
-    }
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].out->bytes = ImplodeSmallest(jobs[i].plain);
   };
   std::vector<std::thread> pool;
   const unsigned n = std::max(1u, std::min<unsigned>(threads, unsigned(jobs.size())));
   for (unsigned t = 0; t < n; ++t) pool.emplace_back(work);
   for (auto& t : pool) t.join();
+  // Every blob is decoded again, one after another (the decoder's working
+  // storage need not be shared), and must give back its plain bytes.
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].out->bytes.size() < 2) errors[i] = jobs[i].out->label + ": the imploder gave no blob";
+    else Verify(*jobs[i].out, jobs[i].plain, errors[i]);
+  }
   for (const auto& e : errors)
     if (!e.empty()) {
       error = e;
