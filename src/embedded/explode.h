@@ -9,26 +9,39 @@
 namespace zyn {
 
 enum class ExplodeStatus {
-  Ok,            // stopped by the end rule (or at the output limit, see below)
-  BadTree,       // a tree description covers more or fewer symbols than the tree has
+  Ok,            // stopped by the end rule, or after `stopAt` bytes
+  BadTree,       // a tree description covers more or fewer symbols than the tree has,
+                 // or its lengths do not make a prefix code
   BadCode,       // a code reached an unset child
-  Truncated,     // the input ended before the end rule stopped
+  Truncated,     // the input ended before the end rule stopped (or before `stopAt` bytes)
   OutputFull,    // the stream wants to write past the output area
 };
 
 struct ExplodeResult {
   ExplodeStatus status = ExplodeStatus::Ok;
-  size_t written = 0;  // bytes written to the output
+  size_t written = 0;  // bytes written to the output (also on failure)
+  bool ok() const { return status == ExplodeStatus::Ok; }
 };
 
 // Decodes `stream` (the bytes after the flags word, `size` of them) with the
 // blob's `flags` (bit value 2: 8 KB window, 4: three trees; others ignored) into
-// `out`, which has room for `room` bytes. Decoding stops by the end rule: after
-// a complete literal or match once the fetched count reaches `size`.
-// If `stopAt` is non-zero, decoding also stops successfully after exactly that
-// many bytes (an archive entry's plain size).
+// `out`, which has room for `room` bytes; bytes are written in order from
+// out[0] and nothing past out[written - 1] is touched.
+//
+// With `stopAt` zero, decoding stops by the end rule: after a complete literal
+// or match once the fetched count reaches `size`. A stream that ends with its
+// tree descriptions decodes to nothing.
+// With `stopAt` non-zero (an archive entry of known plain size), the end rule
+// is not applied: decoding stops successfully after exactly `stopAt` bytes,
+// also in the middle of a match.
 ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
                       size_t stopAt = 0);
+
+// The same decoder in its plain form: a bit at a time through the trees, with
+// its own 8 KB window. Slow; it is the reference the table-driven Explode is
+// checked against, and gives the same result for every input.
+ExplodeResult ExplodeByTreeWalk(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out,
+                                size_t room, size_t stopAt = 0);
 
 const char* ExplodeStatusText(ExplodeStatus s);
 
