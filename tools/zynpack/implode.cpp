@@ -1,0 +1,846 @@
+// Our method-6 compressor.
+//
+// Parsing is optimal for a given set of code lengths: every position gets the
+// Pareto front of its matches over the whole window (for each distance bucket
+// that gives a longer match than all nearer ones, the longest), and a shortest
+// path over the input picks literals and matches by their cost in bits. The
+// code lengths of that parse become the next cost model, a few rounds over.
+// The window starts as zeros, so matches may reach before the first byte.
+//
+// Code lengths are length-limited Huffman (package-merge, at most 16 bits, a
+// complete code, as the APPNOTE construction needs), arranged so that the
+// run-length tree description is short.
+//
+// The end rule: the decoder stops after a symbol once its fetched count (bits
+// consumed / 8, plus one, the eager fetch) reaches the stream size. So the last
+// symbol must cross into the last byte from an earlier one, or end exactly on a
+// byte boundary with one more byte after it; otherwise decoding would stop a
+// symbol early. Matches and two-tree literals are at least 9 bits and always
+// cross; a short literal code at the end is the only trouble, and the tail is
+// re-parsed (and, failing that, the literal's code lengthened) to fix it.
+#include "zynpack/implode.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+namespace zynpack {
+namespace {
+
+constexpr int kMaxBits = 16;
+constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max() / 2;
+
+struct Mode {
+  bool large;
+  bool three;
+  int Window() const { return large ? 8192 : 4096; }
+  int LowBits() const { return large ? 7 : 6; }
+  int MinLength() const { return three ? 3 : 2; }
+  int MaxLength() const { return MinLength() + 63 + 255; }
+};
+
+constexpr int kLongestMatch = 3 + 63 + 255;  // with a literal tree
+
+struct Match {
+  uint16_t len;
+  uint16_t dist;
+};
+
+// For every input position, its matches with increasing length and distance.
+struct MatchTable {
+  std::vector<uint32_t> first;  // input size + 1 offsets into `matches`
+  std::vector<Match> matches;
+  const Match* Begin(size_t i) const { return matches.data() + first[i]; }
+  const Match* End(size_t i) const { return matches.data() + first[i + 1]; }
+};
+
+size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limit) {
+  size_t n = from;
+  while (n + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        return n + size_t(std::countr_zero(x ^ y) >> 3);
+      break;
+    }
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+// A binary tree per leading byte pair holds the window's positions, ordered
+// by the strings that start there and, top down, from newest to oldest. The
+// search path of the current position passes the newest position of every
+// prefix length it shares with others, nearest first, so recording each
+// candidate longer than all nearer ones gives exactly the front; the walk
+// re-links the tree with the current position as its new root. In the same
+// distance bucket the longer match replaces the shorter.
+MatchTable FindMatches(std::span<const uint8_t> input, int window, int lowBits) {
+  const size_t n = input.size();
+  const size_t w = size_t(window);
+  constexpr int kMaxSteps = 4096;
+  constexpr int32_t kNone = -1;
+  std::vector<uint8_t> buf(w + n + 16, 0);
+  if (n) std::memcpy(buf.data() + w, input.data(), n);
+  std::vector<int32_t> root(65536, kNone);
+  std::vector<int32_t> child(2 * (w + n));  // [2p]: smaller strings, [2p + 1]: larger
+
+  MatchTable t;
+  t.first.resize(n + 1);
+  t.matches.reserve(n);
+  auto visit = [&](size_t i, bool record) {
+    const size_t avail = std::min<size_t>(kLongestMatch, w + n - i);
+    const uint8_t* cur = buf.data() + i;
+    int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
+    int32_t c = r;
+    r = int32_t(i);
+    int32_t* smaller = &child[2 * i];
+    int32_t* larger = &child[2 * i + 1];
+    size_t lenSmaller = 0, lenLarger = 0, best = 1;
+    int lastBucket = -1;
+    for (int steps = 0;; ++steps) {
+      if (c == kNone || i - size_t(c) > w || steps == kMaxSteps) {
+        *smaller = *larger = kNone;
+        return;
+      }
+      const uint8_t* a = buf.data() + c;
+      size_t len = CommonLength(a, cur, std::min(lenSmaller, lenLarger), avail);
+      if (record && len > best) {
+        uint16_t dist = uint16_t(i - size_t(c));
+        int bucket = (dist - 1) >> lowBits;
+        if (bucket == lastBucket)
+          t.matches.back() = {uint16_t(len), dist};
+        else
+          t.matches.push_back({uint16_t(len), dist});
+        lastBucket = bucket;
+        best = len;
+      }
+      int32_t* pair = &child[2 * size_t(c)];
+      if (len == avail) {
+        // Equal as far as we look: the current position takes its place.
+        *smaller = pair[0];
+        *larger = pair[1];
+        return;
+      }
+      if (a[len] < cur[len]) {
+        *smaller = c;
+        smaller = &pair[1];
+        c = *smaller;
+        lenSmaller = len;
+      } else {
+        *larger = c;
+        larger = &pair[0];
+        c = *larger;
+        lenLarger = len;
+      }
+    }
+  };
+  for (size_t p = 0; p < w; ++p) visit(p, false);
+  for (size_t i = w; i < w + n; ++i) {
+    t.first[i - w] = uint32_t(t.matches.size());
+    if (w + n - i >= 2)
+      visit(i, true);
+  }
+  t.first[n] = uint32_t(t.matches.size());
+  return t;
+}
+
+// One symbol of the parse: a literal (len 0) or a match.
+struct Sym {
+  uint16_t len;
+  uint16_t dist;
+};
+
+struct Lengths {
+  std::array<uint8_t, 256> lit{};
+  std::array<uint8_t, 64> len{};
+  std::array<uint8_t, 64> dist{};
+};
+
+struct Counts {
+  std::array<uint64_t, 256> lit{};
+  std::array<uint64_t, 64> len{};
+  std::array<uint64_t, 64> dist{};
+};
+
+int LengthSymbol(int len, const Mode& m) { return std::min(len - m.MinLength(), 63); }
+int DistanceBucket(int dist, const Mode& m) { return (dist - 1) >> m.LowBits(); }
+
+Counts Count(std::span<const uint8_t> input, const std::vector<Sym>& parse, const Mode& m) {
+  Counts c;
+  size_t pos = 0;
+  for (const Sym& s : parse) {
+    if (s.len == 0) {
+      ++c.lit[input[pos]];
+      ++pos;
+    } else {
+      ++c.len[size_t(LengthSymbol(s.len, m))];
+      ++c.dist[size_t(DistanceBucket(s.dist, m))];
+      pos += s.len;
+    }
+  }
+  return c;
+}
+
+// Cost in bits of each choice, from a set of code lengths.
+struct Costs {
+  std::array<uint32_t, 256> lit{};
+  std::array<uint32_t, 64> dist{};  // flag + low bits + code
+  std::array<uint32_t, kLongestMatch + 1> len{};
+  Costs(const Lengths& l, const Mode& m) {
+    for (int c = 0; c < 256; ++c) lit[size_t(c)] = m.three ? 1u + l.lit[size_t(c)] : 9u;
+    for (int b = 0; b < 64; ++b) dist[size_t(b)] = 1u + uint32_t(m.LowBits()) + l.dist[size_t(b)];
+    for (int n = m.MinLength(); n <= m.MaxLength(); ++n) {
+      int s = LengthSymbol(n, m);
+      len[size_t(n)] = l.len[size_t(s)] + (s == 63 ? 8u : 0u);
+    }
+  }
+};
+
+// The cheapest parse under `costs`: a shortest path from position 0 to the end.
+// Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
+// so each match's long lengths are relaxed as one range, applied when the
+// walk reaches each position of it.
+std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
+                              const Costs& costs) {
+  const size_t n = input.size();
+  const int minLen = m.MinLength();
+  const int maxLen = m.MaxLength();
+  const int flat = minLen + 63;
+  std::vector<uint32_t> cost(n + 1, kInf);
+  std::vector<Sym> how(n + 1, Sym{0, 0});
+  cost[0] = 0;
+
+  struct Range {
+    size_t from, to;  // target positions
+    uint32_t value;
+    uint32_t origin;  // the match's position
+    uint16_t dist;
+  };
+  auto laterStart = [](const Range& a, const Range& b) { return a.from > b.from; };
+  auto dearer = [](const Range& a, const Range& b) { return a.value > b.value; };
+  std::vector<Range> waiting, open;  // heaps: by start, by value
+
+  std::array<uint32_t, 64> dcost{};
+  std::array<int, 64> cheapest{};
+  for (size_t i = 0;; ++i) {
+    while (!waiting.empty() && waiting.front().from <= i) {
+      std::pop_heap(waiting.begin(), waiting.end(), laterStart);
+      open.push_back(waiting.back());
+      waiting.pop_back();
+      std::push_heap(open.begin(), open.end(), dearer);
+    }
+    while (!open.empty() && open.front().to < i) {
+      std::pop_heap(open.begin(), open.end(), dearer);
+      open.pop_back();
+    }
+    if (!open.empty() && open.front().value < cost[i]) {
+      cost[i] = open.front().value;
+      how[i] = {uint16_t(i - open.front().origin), open.front().dist};
+    }
+    if (i == n) break;
+
+    const uint32_t c = cost[i];
+    uint32_t lc = c + costs.lit[input[i]];
+    if (lc < cost[i + 1]) {
+      cost[i + 1] = lc;
+      how[i + 1] = {0, 0};
+    }
+    const Match* b = t.Begin(i);
+    const Match* e = t.End(i);
+    while (b < e && b->len < minLen) ++b;
+    const int k = int(e - b);
+    if (!k) continue;
+    // cheapest[j]: the cheapest distance among matches j..k-1, all of which
+    // reach at least as far as match j.
+    for (int j = 0; j < k; ++j) dcost[size_t(j)] = costs.dist[size_t(DistanceBucket(b[j].dist, m))];
+    cheapest[size_t(k - 1)] = k - 1;
+    for (int j = k - 2; j >= 0; --j)
+      cheapest[size_t(j)] =
+          dcost[size_t(j)] <= dcost[size_t(cheapest[size_t(j + 1)])] ? j : cheapest[size_t(j + 1)];
+    int j = 0;
+    const int longest = std::min<int>(b[k - 1].len, maxLen);
+    const int single = std::min(longest, flat - 1);
+    for (int len = minLen; len <= single; ++len) {
+      while (b[j].len < len) ++j;
+      const int at = cheapest[size_t(j)];
+      uint32_t mc = c + costs.len[size_t(len)] + dcost[size_t(at)];
+      if (mc < cost[i + size_t(len)]) {
+        cost[i + size_t(len)] = mc;
+        how[i + size_t(len)] = {uint16_t(len), b[at].dist};
+      }
+    }
+    // Long lengths: one range per match, the lengths it is the first to reach.
+    for (int q = 0, reached = flat - 1; q < k && reached < longest; ++q) {
+      const int to = std::min<int>(b[q].len, maxLen);
+      if (to <= reached) continue;
+      const int at = cheapest[size_t(q)];
+      waiting.push_back({i + size_t(reached + 1), i + size_t(to),
+                         c + costs.len[size_t(flat)] + dcost[size_t(at)], uint32_t(i), b[at].dist});
+      std::push_heap(waiting.begin(), waiting.end(), laterStart);
+      reached = to;
+    }
+  }
+  std::vector<Sym> parse;
+  for (size_t p = n; p > 0;) {
+    Sym s = how[p];
+    parse.push_back(s);
+    p -= s.len ? s.len : 1;
+  }
+  std::reverse(parse.begin(), parse.end());
+  return parse;
+}
+
+// The longest match everywhere: the first cost model comes from this.
+std::vector<Sym> GreedyParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
+  std::vector<Sym> parse;
+  for (size_t i = 0; i < input.size();) {
+    const Match* e = t.End(i);
+    if (e != t.Begin(i) && e[-1].len >= m.MinLength()) {
+      uint16_t len = uint16_t(std::min<int>(e[-1].len, m.MaxLength()));
+      parse.push_back({len, e[-1].dist});
+      i += len;
+    } else {
+      parse.push_back({0, 0});
+      ++i;
+    }
+  }
+  return parse;
+}
+
+// ---------------------------------------------------------------------------
+// Code lengths.
+
+// Package-merge: optimal lengths of at most maxBits for all n symbols (zero
+// weights included, every symbol gets a code), forming a complete code.
+std::vector<uint8_t> LimitedLengths(std::span<const uint64_t> weight, int maxBits) {
+  const int n = int(weight.size());
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return weight[size_t(a)] < weight[size_t(b)]; });
+  struct Item {
+    uint64_t weight;
+    int symbol;  // a leaf, or -1 for a package of items 2*pair, 2*pair+1 one level deeper
+    int pair;
+  };
+  std::vector<std::vector<Item>> level(static_cast<size_t>(maxBits));  // level[0] is depth 1
+  for (int d = maxBits - 1; d >= 0; --d) {
+    std::vector<Item>& cur = level[size_t(d)];
+    std::vector<Item> packages;
+    if (d + 1 < maxBits) {
+      const std::vector<Item>& deeper = level[size_t(d + 1)];
+      for (size_t p = 0; p + 1 < deeper.size(); p += 2)
+        packages.push_back({deeper[p].weight + deeper[p + 1].weight, -1, int(p / 2)});
+    }
+    size_t a = 0, b = 0;
+    while (a < size_t(n) || b < packages.size()) {
+      if (b >= packages.size() ||
+          (a < size_t(n) && weight[size_t(order[a])] <= packages[b].weight)) {
+        cur.push_back({weight[size_t(order[a])], order[a], 0});
+        ++a;
+      } else {
+        cur.push_back(packages[b++]);
+      }
+    }
+  }
+  std::vector<uint8_t> len(size_t(n), 0);
+  // Take the cheapest 2n-2 items of the top level; every leaf taken adds one
+  // to its symbol's length.
+  std::vector<std::pair<int, int>> stack;
+  for (int i = 0; i < 2 * n - 2; ++i) stack.push_back({0, i});
+  while (!stack.empty()) {
+    auto [d, i] = stack.back();
+    stack.pop_back();
+    const Item& it = level[size_t(d)][size_t(i)];
+    if (it.symbol >= 0) {
+      ++len[size_t(it.symbol)];
+    } else {
+      stack.push_back({d + 1, 2 * it.pair});
+      stack.push_back({d + 1, 2 * it.pair + 1});
+    }
+  }
+  return len;
+}
+
+// The run-length tree description: a count byte, then per run of up to 16
+// equal lengths one byte (run - 1) << 4 | (length - 1).
+std::vector<uint8_t> Describe(std::span<const uint8_t> len) {
+  std::vector<uint8_t> runs;
+  for (size_t i = 0; i < len.size();) {
+    size_t j = i;
+    while (j < len.size() && j - i < 16 && len[j] == len[i]) ++j;
+    runs.push_back(uint8_t((j - i - 1) << 4 | (len[i] - 1)));
+    i = j;
+  }
+  std::vector<uint8_t> out;
+  out.push_back(uint8_t(runs.size() - 1));
+  out.insert(out.end(), runs.begin(), runs.end());
+  return out;
+}
+
+// Bytes of the description of these lengths.
+size_t DescriptionSize(std::span<const uint8_t> len) {
+  size_t bytes = 1;
+  for (size_t i = 0; i < len.size();) {
+    size_t j = i;
+    while (j < len.size() && j - i < 16 && len[j] == len[i]) ++j;
+    ++bytes;
+    i = j;
+  }
+  return bytes;
+}
+
+// The maximal run of equal lengths around i: its first and last symbol.
+size_t SegmentStart(std::span<const uint8_t> len, size_t i) {
+  while (i > 0 && len[i - 1] == len[i]) --i;
+  return i;
+}
+size_t SegmentEnd(std::span<const uint8_t> len, size_t i) {
+  while (i + 1 < len.size() && len[i + 1] == len[i]) ++i;
+  return i;
+}
+// Description bytes of the runs within [lo, hi], which start and end runs.
+size_t RunBytes(std::span<const uint8_t> len, size_t lo, size_t hi) {
+  size_t bytes = 0;
+  for (size_t i = lo; i <= hi;) {
+    size_t j = SegmentEnd(len, i) + 1;
+    if (j > hi + 1) j = hi + 1;
+    bytes += (j - i + 15) / 16;
+    i = j;
+  }
+  return bytes;
+}
+
+// Symbols of equal weight may exchange lengths at no cost in data bits, and
+// others at a small one; rearrange the lengths (the multiset stays, so the
+// code stays complete) while that shortens the description by more than it
+// costs. Moves: every rotation of a weight class's sorted lengths along the
+// class, then single exchanges between any two symbols.
+void ArrangeForRuns(std::span<const uint64_t> weight, std::span<uint8_t> len) {
+  const size_t n = len.size();
+  std::vector<std::vector<size_t>> classes;
+  {
+    std::vector<size_t> byWeight(n);
+    std::iota(byWeight.begin(), byWeight.end(), 0);
+    std::stable_sort(byWeight.begin(), byWeight.end(),
+                     [&](size_t a, size_t b) { return weight[a] < weight[b]; });
+    for (size_t k = 0; k < n; ++k) {
+      if (k == 0 || weight[byWeight[k]] != weight[byWeight[k - 1]]) classes.emplace_back();
+      classes.back().push_back(byWeight[k]);
+    }
+    for (auto& c : classes) std::sort(c.begin(), c.end());
+  }
+  size_t desc = DescriptionSize(len);
+  for (int pass = 0; pass < 4; ++pass) {
+    const size_t before = desc;
+    for (const auto& c : classes) {
+      std::vector<uint8_t> vals;
+      for (size_t s : c) vals.push_back(len[s]);
+      std::sort(vals.begin(), vals.end());
+      if (vals.front() == vals.back()) continue;
+      std::vector<uint8_t> keep(vals.size());
+      for (size_t j = 0; j < c.size(); ++j) keep[j] = len[c[j]];
+      for (int dir = 0; dir < 2; ++dir) {
+        for (size_t k = 0; k < c.size(); ++k) {
+          for (size_t j = 0; j < c.size(); ++j) {
+            size_t v = (j + k) % c.size();
+            len[c[j]] = dir ? vals[vals.size() - 1 - v] : vals[v];
+          }
+          size_t d = DescriptionSize(len);
+          if (d < desc) {
+            desc = d;
+            for (size_t j = 0; j < c.size(); ++j) keep[j] = len[c[j]];
+          }
+        }
+      }
+      for (size_t j = 0; j < c.size(); ++j) len[c[j]] = keep[j];
+    }
+    // Changing a symbol inside a run only splits the run; one of the two must
+    // end or start a run for the exchange to help.
+    auto edge = [&](size_t i) {
+      return i == 0 || i + 1 == n || len[i - 1] != len[i] || len[i + 1] != len[i];
+    };
+    for (size_t a = 0; a < n; ++a) {
+      const bool edgeA = edge(a);
+      for (size_t b = a + 1; b < n; ++b) {
+        if (len[a] == len[b] || (!edgeA && !edge(b))) continue;
+        // Data bits change by (w_a - w_b)(l_b - l_a).
+        int64_t data = (int64_t(weight[a]) - int64_t(weight[b])) * (int64_t(len[b]) - int64_t(len[a]));
+        if (data >= 8) continue;
+        // Only the runs next to a and b change.
+        size_t lo = SegmentStart(len, a ? a - 1 : 0), hi = SegmentEnd(len, std::min(b + 1, n - 1));
+        size_t mid1 = SegmentEnd(len, std::min(a + 1, n - 1)), mid2 = SegmentStart(len, b - 1);
+        bool apart = mid1 < mid2;
+        auto local = [&] {
+          return apart ? RunBytes(len, lo, mid1) + RunBytes(len, mid2, hi) : RunBytes(len, lo, hi);
+        };
+        int64_t old = int64_t(local());
+        std::swap(len[a], len[b]);
+        int64_t change = int64_t(local()) - old;
+        if (data + 8 * change < 0)
+          desc = size_t(int64_t(desc) + change);
+        else
+          std::swap(len[a], len[b]);
+      }
+    }
+    if (desc == before) break;
+  }
+}
+
+// The lengths for one tree that make data plus description smallest.
+// `arrange`: also search for shorter descriptions (for the final code; the
+// parsing rounds do without).
+template <size_t N>
+std::array<uint8_t, N> ChooseLengths(const std::array<uint64_t, N>& weight, bool arrange) {
+  auto bits = [&](std::span<const uint8_t> len) {
+    uint64_t b = DescriptionSize(len) * 8;
+    for (size_t s = 0; s < N; ++s) b += weight[s] * len[s];
+    return b;
+  };
+  std::vector<uint8_t> arranged = LimitedLengths(weight, kMaxBits);
+  if (arrange) ArrangeForRuns(weight, arranged);
+  std::vector<uint8_t> uniform(N, uint8_t(std::countr_zero(N)));
+  const std::vector<uint8_t>* best = bits(uniform) < bits(arranged) ? &uniform : &arranged;
+  std::array<uint8_t, N> out;
+  std::copy(best->begin(), best->end(), out.begin());
+  return out;
+}
+
+Lengths ChooseAll(const Counts& c, const Mode& m, bool arrange) {
+  Lengths l;
+  if (m.three) l.lit = ChooseLengths(c.lit, arrange);
+  l.len = ChooseLengths(c.len, arrange);
+  l.dist = ChooseLengths(c.dist, arrange);
+  return l;
+}
+
+// The APPNOTE's construction: codes from lengths, as the decoder makes them.
+template <size_t N>
+std::array<uint16_t, N> Codes(const std::array<uint8_t, N>& len) {
+  std::array<uint16_t, N> code{};
+  std::array<uint16_t, N> sorted{};
+  size_t k = 0;
+  for (int l = 1; l <= kMaxBits; ++l)
+    for (size_t s = 0; s < N; ++s)
+      if (len[s] == l) sorted[k++] = uint16_t(s);
+  uint32_t c = 0, increment = 0;
+  int last = 0;
+  for (size_t i = N; i-- > 0;) {
+    c = (c + increment) & 0xFFFF;
+    int l = len[sorted[i]];
+    if (l != last) {
+      last = l;
+      increment = 1u << (16 - l);
+    }
+    code[sorted[i]] = uint16_t(c >> (16 - l));
+  }
+  return code;
+}
+
+struct CodeBook {
+  Mode mode;
+  Lengths len;
+  std::array<uint16_t, 256> lit{};
+  std::array<uint16_t, 64> lcode{};
+  std::array<uint16_t, 64> dcode{};
+  std::vector<uint8_t> trees;  // the descriptions, in stream order
+  CodeBook(const Mode& m, const Lengths& l) : mode(m), len(l) {
+    if (m.three) {
+      lit = Codes(l.lit);
+      auto d = Describe(l.lit);
+      trees.insert(trees.end(), d.begin(), d.end());
+    }
+    lcode = Codes(l.len);
+    dcode = Codes(l.dist);
+    for (auto d : {Describe(l.len), Describe(l.dist)}) trees.insert(trees.end(), d.begin(), d.end());
+  }
+  uint32_t Bits(const Sym& s, uint8_t byte) const {
+    if (s.len == 0) return mode.three ? 1u + len.lit[byte] : 9u;
+    int ls = LengthSymbol(s.len, mode);
+    return 1u + uint32_t(mode.LowBits()) + len.dist[size_t(DistanceBucket(s.dist, mode))] +
+           len.len[size_t(ls)] + (ls == 63 ? 8u : 0u);
+  }
+};
+
+uint64_t DataBits(std::span<const uint8_t> input, const std::vector<Sym>& parse, const CodeBook& book) {
+  uint64_t b = 0;
+  size_t pos = 0;
+  for (const Sym& s : parse) {
+    b += book.Bits(s, pos < input.size() ? input[pos] : 0);
+    pos += s.len ? s.len : 1;
+  }
+  return b;
+}
+
+class BitWriter {
+ public:
+  void Put(uint32_t value, int bits) {
+    acc_ |= uint64_t(value) << n_;
+    n_ += bits;
+    while (n_ >= 8) {
+      out_.push_back(uint8_t(acc_));
+      acc_ >>= 8;
+      n_ -= 8;
+    }
+  }
+  // A code goes out most significant bit first.
+  void PutCode(uint16_t code, int bits) {
+    uint32_t r = 0;
+    for (int i = 0; i < bits; ++i) r |= ((code >> i) & 1u) << (bits - 1 - i);
+    Put(r, bits);
+  }
+  void Bytes(std::span<const uint8_t> b) {
+    for (uint8_t x : b) Put(x, 8);
+  }
+  std::vector<uint8_t> Finish(size_t size) {
+    if (n_) out_.push_back(uint8_t(acc_));
+    out_.resize(size, 0);
+    return std::move(out_);
+  }
+
+ private:
+  std::vector<uint8_t> out_;
+  uint64_t acc_ = 0;
+  int n_ = 0;
+};
+
+std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>& parse,
+                          const CodeBook& book, size_t size) {
+  const Mode& m = book.mode;
+  BitWriter w;
+  w.Bytes(book.trees);
+  size_t pos = 0;
+  for (const Sym& s : parse) {
+    if (s.len == 0) {
+      w.Put(1, 1);
+      if (m.three)
+        w.PutCode(book.lit[input[pos]], book.len.lit[input[pos]]);
+      else
+        w.Put(input[pos], 8);
+      ++pos;
+    } else {
+      w.Put(0, 1);
+      uint32_t d = s.dist - 1u;
+      w.Put(d & ((1u << m.LowBits()) - 1), m.LowBits());
+      size_t b = d >> m.LowBits();
+      w.PutCode(book.dcode[b], book.len.dist[b]);
+      int ls = LengthSymbol(s.len, m);
+      w.PutCode(book.lcode[size_t(ls)], book.len.len[size_t(ls)]);
+      if (ls == 63) w.Put(uint32_t(s.len - m.MinLength() - 63), 8);
+      pos += s.len;
+    }
+  }
+  return w.Finish(size);
+}
+
+// The stream size at which the decoder, by the end rule, stops right after a
+// last symbol that ends at bit `end` and follows one ending at `prevEnd`
+// (`first`: no symbol before it). Zero if there is none.
+size_t EndRuleSize(uint64_t prevEnd, uint64_t end, bool first) {
+  for (uint64_t s = (end + 7) / 8; s <= end / 8 + 1; ++s) {
+    // Stops after the last symbol: fetched = end / 8 + 1 >= s. Not before it.
+    if (first || prevEnd / 8 + 1 < s) return size_t(s);
+  }
+  return 0;
+}
+
+struct TailFix {
+  std::vector<Sym> parse;
+  size_t size = 0;  // 0: no parse of the tail meets the end rule
+};
+
+// Re-parses the last few input bytes so that the stream ends by the end rule
+// with the fewest bytes, keeping the code book.
+TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::vector<Sym>& parse,
+                const CodeBook& book) {
+  const size_t n = input.size();
+  const Mode& m = book.mode;
+  constexpr size_t kTail = 40;
+  // Keep the parse up to a symbol boundary at or before n - kTail.
+  size_t keep = 0, start = 0;
+  uint64_t base = book.trees.size() * 8;
+  for (size_t k = 0, pos = 0; k < parse.size(); ++k) {
+    size_t len = parse[k].len ? parse[k].len : 1;
+    if (pos + len + kTail > n) break;
+    keep = k + 1;
+    base += book.Bits(parse[k], input[pos]);
+    pos += len;
+    start = pos;
+  }
+  // Shortest paths from `start` with the bit offset mod 8 as part of the state.
+  struct State {
+    uint32_t bits = kInf;
+    uint32_t from = 0;  // position
+    uint8_t fromR = 0;
+    Sym sym{0, 0};
+  };
+  const size_t span = n - start;
+  std::vector<State> st((span + 1) * 8);
+  auto at = [&](size_t p, uint64_t r) -> State& { return st[(p - start) * 8 + size_t(r)]; };
+  at(start, base % 8).bits = 0;
+  size_t bestSize = 0;
+  size_t bestP = 0, bestR = 0;
+  Sym bestSym{0, 0};
+  auto transition = [&](size_t p, size_t r, const Sym& s) {
+    const State& from = at(p, r);
+    uint32_t b = book.Bits(s, input[p]);
+    size_t q = p + (s.len ? s.len : 1);
+    uint64_t prevEnd = base + from.bits;
+    if (q == n) {
+      size_t size = EndRuleSize(prevEnd, prevEnd + b, p == 0);
+      if (size && (!bestSize || size < bestSize)) {
+        bestSize = size;
+        bestP = p;
+        bestR = r;
+        bestSym = s;
+      }
+      return;
+    }
+    State& to = at(q, (r + b) % 8);
+    if (from.bits + b < to.bits) to = {from.bits + b, uint32_t(p), uint8_t(r), s};
+  };
+  for (size_t p = start; p < n; ++p) {
+    for (size_t r = 0; r < 8; ++r) {
+      if (at(p, r).bits >= kInf) continue;
+      transition(p, r, Sym{0, 0});
+      for (const Match* x = t.Begin(p); x != t.End(p); ++x) {
+        int longest = std::min<int>(x->len, m.MaxLength());
+        for (int len = m.MinLength(); len <= longest; ++len)
+          transition(p, r, Sym{uint16_t(len), x->dist});
+      }
+    }
+  }
+  TailFix fix;
+  if (!bestSize) return fix;
+  fix.size = bestSize;
+  std::vector<Sym> tail{bestSym};
+  for (size_t p = bestP, r = bestR; p != start;) {
+    const State& s = at(p, r);
+    tail.push_back(s.sym);
+    p = s.from;
+    r = s.fromR;
+  }
+  fix.parse.assign(parse.begin(), parse.begin() + long(keep));
+  fix.parse.insert(fix.parse.end(), tail.rbegin(), tail.rend());
+  return fix;
+}
+
+// The bit positions where the last two symbols end (0 before the first).
+std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const std::vector<Sym>& parse,
+                                       const CodeBook& book) {
+  uint64_t prev = 0, end = book.trees.size() * 8;
+  size_t pos = 0;
+  for (const Sym& s : parse) {
+    prev = end;
+    end += book.Bits(s, input[pos]);
+    pos += s.len ? s.len : 1;
+  }
+  return {prev, end};
+}
+
+std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
+                              ImplodeReport* report) {
+  ImplodeReport info;
+  if (input.empty()) {
+    // Nothing but the trees; the decoder outputs nothing.
+    std::vector<uint8_t> trees = CodeBook(m, ChooseAll(Counts{}, m, true)).trees;
+    info.bits = trees.size() * 8;
+    if (report) *report = info;
+    return trees;
+  }
+  std::vector<Sym> parse = GreedyParse(input, t, m);
+  Lengths lengths = ChooseAll(Count(input, parse, m), m, false);
+  std::vector<Sym> best = parse;
+  uint64_t bestBits = ~uint64_t(0);
+  int worse = 0;
+  for (int round = 0; round < 8 && worse < 2; ++round) {
+    parse = OptimalParse(input, t, m, Costs(lengths, m));
+    lengths = ChooseAll(Count(input, parse, m), m, false);
+    CodeBook book(m, lengths);
+    uint64_t bits = book.trees.size() * 8 + DataBits(input, parse, book);
+    if (bits < bestBits) {
+      bestBits = bits;
+      best = parse;
+      worse = 0;
+    } else {
+      ++worse;
+    }
+  }
+
+  const Lengths bestLengths = ChooseAll(Count(input, best, m), m, true);
+  CodeBook book(m, bestLengths);
+  {
+    auto [prev, end] = LastEnds(input, best, book);
+    info.endingRecoded = EndRuleSize(prev, end, best.size() == 1) == 0;
+  }
+  TailFix fix = FixTail(input, t, best, book);
+  if (!fix.size) {
+    // Only a short literal code can end a stream badly. Give the last byte a
+    // code of at least 8 bits (9 with its flag, so it always crosses a byte
+    // boundary) by swapping lengths with the rarest symbol that has one.
+    Lengths l = bestLengths;
+    Counts c = Count(input, best, m);
+    uint8_t x = input.back();
+    int swap = -1;
+    for (int s = 0; s < 256; ++s)
+      if (l.lit[size_t(s)] >= 8 && (swap < 0 || c.lit[size_t(s)] < c.lit[size_t(swap)])) swap = s;
+    std::swap(l.lit[x], l.lit[size_t(swap)]);
+    book = CodeBook(m, l);
+    fix = FixTail(input, t, best, book);
+    info.literalLengthened = true;
+  }
+  auto [prev, end] = LastEnds(input, fix.parse, book);
+  (void)prev;
+  info.bits = end;
+  info.endsOnByteBoundary = end % 8 == 0;
+  info.padded = fix.size * 8 > ((end + 7) & ~uint64_t(7));
+  if (report) *report = info;
+  return Emit(input, fix.parse, book, fix.size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
+                                   ImplodeReport* report) {
+  Mode m{settings.largeWindow, settings.threeTrees};
+  MatchTable t = FindMatches(input, m.Window(), m.LowBits());
+  return Compress(input, t, m, report);
+}
+
+std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
+  std::vector<uint8_t> s = ImplodeStream(input, settings);
+  uint16_t f = settings.Flags();
+  s.insert(s.begin(), {uint8_t(f), uint8_t(f >> 8)});
+  return s;
+}
+
+std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::optional<bool> largeWindow,
+                                     std::optional<bool> threeTrees, ImplodeReport* report) {
+  std::vector<uint8_t> best;
+  for (bool large : {false, true}) {
+    if (largeWindow && *largeWindow != large) continue;
+    Mode m0{large, false};
+    MatchTable t = FindMatches(input, m0.Window(), m0.LowBits());
+    for (bool three : {false, true}) {
+      if (threeTrees && *threeTrees != three) continue;
+      ImplodeReport info;
+      std::vector<uint8_t> s = Compress(input, t, Mode{large, three}, &info);
+      if (best.empty() || s.size() + 2 < best.size()) {
+        if (report) *report = info;
+        uint16_t f = ImplodeSettings{large, three}.Flags();
+        best = {uint8_t(f), uint8_t(f >> 8)};
+        best.insert(best.end(), s.begin(), s.end());
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace zynpack
