@@ -1,2 +1,104 @@
-// Placeholder entry point; the spine replaces it.
-int main() { return 0; }
+// zynmag: the magazine in a window. The only command-line arguments are the
+// display options; everything else the reader chooses inside the magazine.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/magazine.h"
+#include "embedded/issue.h"
+#include "platform/dos_files.h"
+#include "platform/host_machine.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_device.h"
+#include "platform/terminal_echo.h"
+#include "platform/xmp_music_player.h"
+
+#ifndef ZYN_VERSION
+#define ZYN_VERSION "0.1.0"
+#endif
+
+namespace {
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--help] [--version]\n"
+      "  --fullscreen   start in full screen (Alt+Enter toggles)\n"
+      "  --scale N      a window of N times the 640x400 canvas (default: the largest that fits)\n"
+      "  --no-aspect    square pixels instead of the 4:3 picture of a VGA monitor\n"
+      "Keys: F12 saves the screen as a PNG here; Ctrl+Break or Ctrl+C is the keyboard break.\n",
+      to);
+}
+
+void OnInterrupt(int) { zyn::SdlDevice::RequestBreak(); }
+
+long long WallMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zyn::DisplayOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (a == "--no-aspect") {
+      options.aspect = false;
+    } else if (a == "--scale" && i + 1 < argc) {
+      char* end = nullptr;
+      long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || n < 1 || n > 16) {
+        std::fprintf(stderr, "zynmag: --scale takes a whole number from 1 to 16\n");
+        Usage(stderr);
+        return 2;
+      }
+      options.scale = int(n);
+    } else if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (a == "--version") {
+      const zyn::Issue& issue = TheIssue();
+      std::printf("zynmag %s — %.*s %.*s\n", ZYN_VERSION, int(issue.magazineName.size()), issue.magazineName.data(),
+                  int(issue.issueLabel.size()), issue.issueLabel.data());
+      return 0;
+    } else {
+      std::fprintf(stderr, "zynmag: unknown argument '%s'\n", argv[i]);
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  const zyn::Issue& issue = TheIssue();
+  std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
+  try {
+    zyn::DosDir dir(".");
+    zyn::SdlAudio audio;
+    zyn::XmpMusicPlayer music(audio, dir);
+    zyn::SdlDevice device(title, options,
+                          zyn::ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
+    zyn::HostMachine machine;
+    signal(SIGINT, OnInterrupt);
+
+    zyn::Magazine m(device, music, dir, issue, machine);
+    if (std::getenv("ZYN_TRACE")) {
+      m.trace = [](const char* what) { std::fprintf(stderr, "zynmag: %s at %lld\n", what, WallMs()); };
+    }
+    zyn::Outcome outcome = zyn::RunMagazine(m);
+    music.StopPlaying();
+    zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);
+    return outcome.status;
+  } catch (const zyn::RunError& e) {
+    std::fprintf(stderr, "zynmag: run-time error %u at %u:%u (%s)\n", e.code(), e.segment(), e.offset(), e.what());
+    return e.code() ? e.code() : 255;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zynmag: %s\n", e.what());
+    return 1;
+  }
+}
