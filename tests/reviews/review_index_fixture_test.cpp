@@ -53,7 +53,7 @@ TEST_F(FixtureIndex, RecordsScoresAndLeague) {
   EXPECT_EQ(pinball.gameTypeText.View(), "Pinball Sim.");
   EXPECT_DOUBLE_EQ(ReviewScore(pinball), -11.3);
 
-  // Group 1 holds exactly the Part's example record; group 0 adds nothing.
+  // Group 1 holds exactly the 21.602198 record; group 0 adds nothing.
   EXPECT_EQ(model_.stats.Releases(1), 1);
   EXPECT_EQ(model_.stats.Bytes(1), 5801099);
   EXPECT_DOUBLE_EQ(model_.stats.Score(1), 21.602198);
