@@ -296,8 +296,8 @@ TEST(IssueScreens, StaffImageListsStaffAndBoards) {
   const Issue& issue = TheIssue();
   ASSERT_EQ(issue.staffImage.size(), 66u * 160);
   const TextRows t = Rows(issue.staffImage);
-  auto rowWith = [&](std::string_view s) -> int {
-    for (size_t r = 0; r < t.chars.size(); ++r)
+  auto rowWith = [&](std::string_view s, size_t from = 0) -> int {
+    for (size_t r = from; r < t.chars.size(); ++r)
       if (t.chars[r].find(s) != std::string::npos) return int(r);
     return -1;
   };
@@ -362,7 +362,7 @@ TEST(IssueScreens, StaffImageListsStaffAndBoards) {
   for (const MenuItemDef& it : adverts->items) {
     const std::string board(it.title.substr(0, it.title.find(" BBS")));
     SCOPED_TRACE(board);
-    const int row = rowWith(board);
+    const int row = rowWith(board, size_t(boardsHeading) + 1);
     ASSERT_GT(row, boardsHeading);
     EXPECT_NE(t.chars[row].find("555-01"), std::string::npos) << t.chars[row];
   }

@@ -285,13 +285,13 @@ def staff():
     s = Screen(66)
     rule(s, 0)
     draw_logo(s, 1, "ZYN", 13, 18, 3.2, 4.8, 3, [15, 15, 15, 11, 11, 11, 3, 3, 9, 9],
-              slits=(12, 15), left=6)
+              slits=(12, 15), left=3)
     side = [("S T A F F   &   S i T E S", 15), ("", 7),
             ("\u2500" * 26, 8), ("the people who make Zyn", 7),
             ("and the boards that carry it", 7), ("\u2500" * 26, 8), ("", 7),
             ("iSSUE #5  \u2219  JUNE 1993", 11)]
     for i, (text, fg) in enumerate(side):
-        s.centre(2 + i, text, attr(fg), width=30, left=50)
+        s.centre(2 + i, text, attr(fg), width=29, left=51)
     rule(s, 11)
 
     row = 13
@@ -324,14 +324,15 @@ def staff():
     row += 1
     notes = ["All boards run 24 hours, 14.4k and up. New users: apply with",
              "real info and a voice number, or don't bother. Member sites",
-             "get every issue first; ask a sysop how to become one."]
+             "get every issue first; ask a sysop how to become one.",
+             "Reviewers wanted: read the editor's note, then write to Harrow."]
     for line in notes:
         s.put(row, 6, line, attr(7))
         row += 1
     row += 1
     s.put(row, 6, "Greets to every sysop who carries us, and to the couriers who", attr(8))
     s.put(row + 1, 6, "get it there before the reader upgrades his modem.", attr(8))
-    credit = "staff list drawn by Lumen \u2219 issue #5 \u2219 " + ISSUE_DATE
+    credit = "staff list drawn by Lumen for Zyn \u2219 issue #5 \u2219 " + ISSUE_DATE
     assert row + 2 < 64, row
     s.centre(63, credit, lambda i: attr(9 if credit[i] == "\u2219" else 7))
     rule(s, 65)
