@@ -24,7 +24,7 @@ std::string SheetPath(const std::string& name) {
 }
 
 // The issue's background if it has been drawn, else the fixture issue's.
-std::vector<uint8_t> Background(const char* file, std::span<const uint8_t, kFrameBytes> fallback) {
+std::vector<uint8_t> IssueBackground(const char* file, std::span<const uint8_t, kFrameBytes> fallback) {
   std::vector<uint8_t> px = ReadIndexedPng(DataPath(std::string("pictures/") + file));
   if (px.empty()) px.assign(fallback.begin(), fallback.end());
   return px;
@@ -33,8 +33,8 @@ std::vector<uint8_t> Background(const char* file, std::span<const uint8_t, kFram
 struct Sheet {
   Sheet()
       : fonts(IssueFonts().table),
-        menuBg(Background("menu-bg.png", FixtureIssue().menuBackground)),
-        pageBg(Background("page-bg.png", FixtureIssue().pageBackground)),
+        menuBg(IssueBackground("menu-bg.png", FixtureIssue().menuBackground)),
+        pageBg(IssueBackground("page-bg.png", FixtureIssue().pageBackground)),
         s(device, fonts, std::span<const uint8_t, kFrameBytes>(menuBg.data(), kFrameBytes),
           std::span<const uint8_t, kFrameBytes>(pageBg.data(), kFrameBytes)) {
     device.SetGraphicsMode();
