@@ -66,9 +66,11 @@ bool WritePng(const std::string& path, const uint32_t* px, int w, int h) {
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
     : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight) {
+  // The canvas is small: scaling it ourselves into the window's surface is
+  // cheap, and keeps the graphics drivers (and their memory) out of the process.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
   int logicalW = kCanvasWidth, logicalH = options_.aspect ? 480 : kCanvasHeight;
   int scale = options_.scale;
@@ -81,12 +83,6 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalW * scale,
                              logicalH * scale, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kCanvasWidth,
-                               kCanvasHeight);
-  if (!texture_) throw std::runtime_error(std::string("cannot make the screen texture: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
@@ -97,8 +93,6 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
 }
 
 SdlDevice::~SdlDevice() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -133,7 +127,8 @@ void SdlDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
 Rgb SdlDevice::GetPaletteEntry(uint8_t i) {
   // A fade reads every entry once a pass: give each pass its cost, so a whole
   // fade is seen rather than skipped.
-  if (++paletteReads_ % 256 == 0 && !closeRequested_) {
+  // Only the graphics screen shows the palette here, so only there does a fade take time.
+  if (++paletteReads_ % 256 == 0 && !closeRequested_ && mode_ == ScreenMode::Graphics) {
     PresentIfDue();
     SDL_Delay(kFadePassMs);
   }
@@ -240,6 +235,7 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         lastPresentUs_ = 0, shownConsoleGen_ = ~0u;  // redraw at the next chance
       break;
@@ -259,12 +255,9 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN: {
       int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
       int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-      int ww = 1, wh = 1, ow = 1, oh = 1;
-      SDL_GetWindowSize(window_, &ww, &wh);
-      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
       SDL_Rect d = DestRect();
-      double px = (double(mx) * ow / ww - d.x) * kCanvasWidth / std::max(1, d.w);
-      double py = (double(my) * oh / wh - d.y) * kCanvasHeight / std::max(1, d.h);
+      double px = double(mx - d.x) * kCanvasWidth / std::max(1, d.w);
+      double py = double(my - d.y) * kCanvasHeight / std::max(1, d.h);
       pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
       pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ++presses_;
@@ -344,7 +337,7 @@ void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
 
 SDL_Rect SdlDevice::DestRect() const {
   int ow = kCanvasWidth, oh = kCanvasHeight;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetWindowSize(window_, &ow, &oh);
   double aspect = options_.aspect ? 4.0 / 3.0 : double(kCanvasWidth) / kCanvasHeight;
   int w = ow, h = int(ow / aspect + 0.5);
   if (h > oh) {
@@ -358,16 +351,23 @@ void SdlDevice::PresentIfDue() {
   if (NowUs() - lastPresentUs_ >= kRetraceUs) Present(false);
 }
 
+bool SdlDevice::AnyBlinking() const {
+  if (console_.CursorVisible()) return true;
+  for (const TextCell& c : console_.cells())
+    if (c.attr & 0x80) return true;
+  return false;
+}
+
 void SdlDevice::Present(bool force) {
   bool blink = (SDL_GetTicks() / kBlinkMs) % 2 == 0;
   bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
-  bool changed = force || mode_ != shownMode_ || pointerVisible != shownPointerVisible_ ||
+  bool changed = force || surface_ == nullptr || mode_ != shownMode_ || pointerVisible != shownPointerVisible_ ||
                  (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y));
   if (!changed) {
     if (mode_ == ScreenMode::Graphics)
       changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
     else
-      changed = console_.Generation() != shownConsoleGen_ || blink != shownBlink_;
+      changed = console_.Generation() != shownConsoleGen_ || (blinking_ && blink != shownBlink_);
   }
   lastPresentUs_ = NowUs();
   if (!changed) return;
@@ -383,13 +383,9 @@ void SdlDevice::Present(bool force) {
         canvas_[y * kCanvasWidth + x] = kArrow[r][c] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
       }
   }
-  SDL_UpdateTexture(texture_, nullptr, canvas_.data(), kCanvasWidth * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect d = DestRect();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &d);
-  SDL_RenderPresent(renderer_);
+  Blit();
 
+  if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();
   shownMode_ = mode_;
   shownFrame_ = frame_;
   shownPalette_ = palette_;
@@ -399,9 +395,56 @@ void SdlDevice::Present(bool force) {
   shownPointerVisible_ = pointerVisible;
 }
 
+void SdlDevice::Blit() {
+  if (!surface_) {
+    surface_ = SDL_GetWindowSurface(window_);
+    mapped_ = {0, 0, 0, 0};
+    if (!surface_) return;
+  }
+  SDL_Rect d = DestRect();
+  if (d.w != mapped_.w || d.h != mapped_.h) {
+    columnMap_.resize(std::max(0, d.w));
+    rowMap_.resize(std::max(0, d.h));
+    for (int x = 0; x < d.w; ++x) columnMap_[x] = int(int64_t(x) * kCanvasWidth / d.w);
+    for (int y = 0; y < d.h; ++y) rowMap_[y] = int(int64_t(y) * kCanvasHeight / d.h);
+    mapped_ = d;
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  const SDL_PixelFormat* f = surface_->format;
+  bool direct = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  int prevSource = -1;
+  for (int y = 0; y < d.h; ++y) {
+    if (d.y + y < 0 || d.y + y >= surface_->h) continue;
+    auto* row = reinterpret_cast<uint32_t*>(base + size_t(d.y + y) * surface_->pitch) + d.x;
+    int sy = rowMap_[y];
+    if (sy == prevSource && direct) {
+      std::memcpy(row, reinterpret_cast<uint8_t*>(row) - surface_->pitch, size_t(d.w) * 4);
+      continue;
+    }
+    prevSource = sy;
+    const uint32_t* src = canvas_.data() + size_t(sy) * kCanvasWidth;
+    if (direct) {
+      for (int x = 0; x < d.w; ++x) row[x] = src[columnMap_[x]];
+    } else {
+      for (int x = 0; x < d.w; ++x) {
+        uint32_t c = src[columnMap_[x]];
+        Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+        std::memcpy(reinterpret_cast<uint8_t*>(row) + size_t(x) * f->BytesPerPixel - size_t(d.x) * 4 +
+                        size_t(d.x) * f->BytesPerPixel,
+                    &v, f->BytesPerPixel);
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  SDL_UpdateWindowSurface(window_);
+}
+
 void SdlDevice::ToggleFullscreen() {
   Uint32 f = SDL_GetWindowFlags(window_);
   SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  surface_ = nullptr;
   Present(true);
 }
 

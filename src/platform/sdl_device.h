@@ -81,9 +81,13 @@ class SdlDevice : public Device {
   uint64_t NowUs() const;
   uint32_t MsToNextRetrace() const;
 
+  void Blit();                  // the canvas, scaled and letterboxed, into the window
+  bool AnyBlinking() const;     // blinking cells or a visible cursor on the text screen
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's own surface; renewed on resize
+  std::vector<int> columnMap_, rowMap_;
+  SDL_Rect mapped_{0, 0, 0, 0};
   DisplayOptions options_;
   ToneOutput tone_;
 
@@ -99,6 +103,7 @@ class SdlDevice : public Device {
   uint32_t shownConsoleGen_ = ~0u;
   ScreenMode shownMode_ = ScreenMode::Graphics;
   bool shownBlink_ = false;
+  bool blinking_ = false;  // of the text screen as last shown
   PointerPos shownPointer_{-1, -1};
   bool shownPointerVisible_ = false;
   uint64_t lastPresentUs_ = 0;
