@@ -1,6 +1,7 @@
 #include "app/magazine.h"
 
 #include <exception>
+#include <new>
 
 #include "app/error_report.h"
 #include "common/keys.h"
@@ -159,6 +160,11 @@ Outcome RunMagazine(Magazine& m) {
     if (!m.reportInstalled) throw;
     ErrorReport(m, e.code(), e.segment(), e.offset());
     return {e.code() ? int(e.code()) : 255, true};
+  } catch (const std::bad_alloc&) {
+    // Memory exhaustion anywhere is the heap overflow error; no place is known.
+    if (!m.reportInstalled) throw;
+    ErrorReport(m, kErrHeapOverflow, 0, 0);
+    return {kErrHeapOverflow, true};
   }
 }
 

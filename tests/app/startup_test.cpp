@@ -339,3 +339,17 @@ TEST_F(StartUpTest, TwoMagazinesRunOneAfterTheOther) {
 
 }  // namespace
 }  // namespace zyn
+
+namespace zyn {
+namespace {
+
+TEST_F(StartUpTest, MemoryExhaustionIsTheHeapOverflowError) {
+  device_.Keys("n").Do([] { throw std::bad_alloc(); });
+  Outcome o = Run();
+  EXPECT_TRUE(o.reported);
+  EXPECT_EQ(o.status, kErrHeapOverflow);
+  EXPECT_EQ(Row(4), "  Runtime Error : 203 [Heap overflow error] at 0:0");
+}
+
+}  // namespace
+}  // namespace zyn
