@@ -1,0 +1,316 @@
+// Method-6 archives: their structure, Info-ZIP's unzip accepting every member
+// (with every way a stream can end), and the zynpack implode / explode / zip
+// commands.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "embedded/explode.h"
+#include "zynpack/commands.h"
+#include "zynpack/implode.h"
+#include "zynpack/zip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zynpack::ImplodeZip;
+using zynpack::ZipInput;
+using zynpack::ZipOptions;
+
+std::vector<uint8_t> Words(size_t n, uint32_t seed) {
+  static const char* words[] = {"issue ", "the ", "group ", "release ", "review ", "a ", "of ",
+                                "disk ",  "vga ", "sound ", "blaster ", "menu ", ".\n"};
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < n) s += words[rng() % std::size(words)];
+  s.resize(n);
+  return {s.begin(), s.end()};
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::vector<uint8_t>& d) {
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    static int n = 0;
+    path = fs::temp_directory_path() / ("zyn-zip-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+bool HaveUnzip() { return std::system("unzip -v > /dev/null 2>&1") == 0; }
+
+// Runs a shell command; its status and what it printed.
+std::pair<int, std::string> Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return {-1, out};
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+// The archive read back: every local header against its central record.
+struct Read {
+  std::string name;
+  uint16_t flags = 0;
+  uint32_t crc = 0;
+  std::vector<uint8_t> stream;
+  uint32_t plain = 0;
+};
+
+std::vector<Read> ReadArchive(const std::vector<uint8_t>& z) {
+  auto u16 = [&](size_t o) { return uint32_t(z[o] | z[o + 1] << 8); };
+  auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+  std::vector<Read> out;
+  EXPECT_GE(z.size(), 22u);
+  size_t end = z.size() - 22;
+  EXPECT_EQ(u32(end), 0x06054b50u);
+  size_t count = u16(end + 10), dirSize = u32(end + 12), dir = u32(end + 16);
+  EXPECT_EQ(u16(end + 8), count);
+  EXPECT_EQ(dir + dirSize, end);
+  size_t at = dir;
+  for (size_t k = 0; k < count; ++k) {
+    EXPECT_EQ(u32(at), 0x02014b50u);
+    EXPECT_EQ(u16(at + 4), 10u);  // made by 1.0
+    EXPECT_EQ(u16(at + 6), 10u);  // needs 1.0
+    EXPECT_EQ(u16(at + 10), 6u);  // imploded
+    Read r;
+    r.flags = uint16_t(u16(at + 8));
+    r.crc = u32(at + 16);
+    uint32_t packed = u32(at + 20);
+    r.plain = u32(at + 24);
+    size_t nameLen = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+    r.name.assign(reinterpret_cast<const char*>(&z[at + 46]), nameLen);
+    size_t local = u32(at + 42);
+    // The local header says the same.
+    EXPECT_EQ(u32(local), 0x04034b50u);
+    EXPECT_EQ(u16(local + 4), 10u);
+    EXPECT_EQ(u16(local + 6), r.flags);
+    EXPECT_EQ(u16(local + 8), 6u);
+    EXPECT_EQ(u32(local + 10), u32(at + 12));  // time and date
+    EXPECT_EQ(u32(local + 14), r.crc);
+    EXPECT_EQ(u32(local + 18), packed);
+    EXPECT_EQ(u32(local + 22), r.plain);
+    EXPECT_EQ(u16(local + 26), nameLen);
+    size_t data = local + 30 + nameLen + u16(local + 28);
+    r.stream.assign(z.begin() + long(data), z.begin() + long(data + packed));
+    out.push_back(r);
+    at += 46 + nameLen + extra + comment;
+  }
+  EXPECT_EQ(at, end);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(ImplodeZip, MembersReadBackAndDecodeToTheirBytes) {
+  std::vector<std::vector<uint8_t>> data = {{}, {'x'}, Words(5000, 1), std::vector<uint8_t>(70000, 0)};
+  std::mt19937 rng(2);
+  data.push_back(std::vector<uint8_t>(3000));
+  for (auto& b : data.back()) b = uint8_t(rng());
+  std::vector<ZipInput> in;
+  for (size_t k = 0; k < data.size(); ++k) in.push_back({"M" + std::to_string(k) + ".DAT", data[k], 0});
+  for (ZipOptions o : {ZipOptions{}, ZipOptions{false, false}, ZipOptions{true, true}, ZipOptions{true, {}}}) {
+    std::vector<Read> rd = ReadArchive(ImplodeZip(in, o));
+    ASSERT_EQ(rd.size(), data.size());
+    for (size_t k = 0; k < rd.size(); ++k) {
+      SCOPED_TRACE(rd[k].name);
+      EXPECT_EQ(rd[k].name, in[k].name);
+      EXPECT_EQ(rd[k].plain, data[k].size());
+      EXPECT_EQ(rd[k].crc, crc32_z(0, data[k].data(), data[k].size()));
+      if (o.largeWindow) {
+        EXPECT_EQ(bool(rd[k].flags & 2), *o.largeWindow);
+      }
+      if (o.threeTrees) {
+        EXPECT_EQ(bool(rd[k].flags & 4), *o.threeTrees);
+      }
+      EXPECT_EQ(rd[k].flags & ~6, 0);
+      std::vector<uint8_t> out(data[k].size());
+      zyn::ExplodeResult r = zyn::Explode(rd[k].flags, rd[k].stream.data(), rd[k].stream.size(), out.data(),
+                                          out.size(), data[k].size());
+      if (!data[k].empty()) {
+        EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+        EXPECT_EQ(out, data[k]);
+      }
+    }
+  }
+}
+
+TEST(ImplodeZip, RefusesWhatTheFormatCannotHold) {
+  std::vector<uint8_t> d = {1, 2, 3};
+  std::vector<ZipInput> twice = {{"A.TXT", d, 0}, {"A.TXT", d, 0}};
+  EXPECT_THROW(ImplodeZip(twice), zynpack::ZipError);
+  std::vector<ZipInput> unnamed = {{"", d, 0}};
+  EXPECT_THROW(ImplodeZip(unnamed), zynpack::ZipError);
+}
+
+TEST(ImplodeZip, DosDateAndTime) {
+  std::tm tm{};
+  tm.tm_year = 93;
+  tm.tm_mon = 4;
+  tm.tm_mday = 14;
+  tm.tm_hour = 12;
+  tm.tm_min = 34;
+  tm.tm_sec = 57;
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  EXPECT_EQ(zynpack::DosDate(t), (13 << 9) | (5 << 5) | 14);
+  EXPECT_EQ(zynpack::DosTime(t), (12 << 11) | (34 << 5) | 28);
+  // Before 1980 DOS has no date: the first day it has.
+  EXPECT_EQ(zynpack::DosDate(0), (0 << 9) | (1 << 5) | 1);
+}
+
+// unzip accepts every member without a warning, whatever way its stream ends;
+// members whose blob needed a byte after the last symbol (for the end rule)
+// are stored without it.
+TEST(ImplodeZip, UnzipAcceptsEveryMember) {
+  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  TempDir tmp;
+  const std::vector<uint8_t> words = Words(160, 3);
+  std::vector<uint8_t> skewed;
+  std::mt19937 rng(4);
+  for (int i = 0; i < 160; ++i) skewed.push_back(rng() % 12 ? 'a' : 'b');
+  int padded = 0;
+  const ZipOptions settings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const ZipOptions& o : settings) {
+    std::vector<ZipInput> in;
+    const std::vector<uint8_t>* sources[] = {&words, &skewed};
+    for (const std::vector<uint8_t>* src : sources) {
+      for (size_t n = 0; n <= src->size(); ++n) {
+        std::span<const uint8_t> d(src->data(), n);
+        zynpack::ImplodeReport rep;
+        std::vector<uint8_t> blob = zynpack::ImplodeStream(d, {*o.largeWindow, *o.threeTrees}, &rep);
+        padded += rep.padded;
+        in.push_back({std::string(src == &words ? "W" : "S") + std::to_string(n), d, std::time(nullptr)});
+      }
+    }
+    fs::path zip = tmp.path / "all.zip";
+    WriteAll(zip, ImplodeZip(in, o));
+    auto [status, out] = Shell("unzip -t '" + zip.string() + "'");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    // And what it extracts is what went in.
+    auto [st2, text] = Shell("unzip -p '" + zip.string() + "' W160");
+    EXPECT_EQ(st2, 0);
+    EXPECT_EQ(text, std::string(words.begin(), words.end()));
+  }
+  EXPECT_GT(padded, 0) << "no member needed the end-rule byte; the case went untested";
+}
+
+// ---------------------------------------------------------------------------
+// The commands.
+
+int Cmd(int (*cmd)(int, char**), std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return cmd(int(args.size()), argv.data());
+}
+
+TEST(ZynpackCodec, ImplodeThenExplodeGivesTheFileBack) {
+  TempDir tmp;
+  const std::vector<uint8_t> data = Words(30000, 5);
+  WriteAll(tmp.path / "in.txt", data);
+  const std::string in = (tmp.path / "in.txt").string(), blob = (tmp.path / "in.blob").string(),
+                    out = (tmp.path / "out.txt").string();
+  struct Case {
+    std::vector<std::string> options;
+    int flags;  // -1: any
+  };
+  for (const Case& c : std::vector<Case>{{{}, -1},
+                                         {{"--dict", "4k", "--trees", "2"}, 0},
+                                         {{"--dict", "8k", "--trees", "3"}, 6},
+                                         {{"--trees", "3"}, -1},
+                                         {{"--dict", "8k"}, -1}}) {
+    std::vector<std::string> args = {"implode"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(in);
+    args.push_back(blob);
+    ASSERT_EQ(Cmd(zynpack::CmdImplode, args), 0);
+    std::vector<uint8_t> b = ReadAll(blob);
+    ASSERT_GE(b.size(), 2u);
+    if (c.flags >= 0) {
+      EXPECT_EQ(b[0] | b[1] << 8, c.flags);
+    }
+    ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", blob, out}), 0);
+    EXPECT_EQ(ReadAll(out), data);
+    ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", "--size", "1000", blob, out}), 0);
+    EXPECT_EQ(ReadAll(out), std::vector<uint8_t>(data.begin(), data.begin() + 1000));
+  }
+}
+
+TEST(ZynpackCodec, RefusesBadInputAndArguments) {
+  TempDir tmp;
+  const std::string in = (tmp.path / "in").string(), blob = (tmp.path / "b").string(),
+                    out = (tmp.path / "out").string();
+  WriteAll(in, Words(2000, 6));
+  ASSERT_EQ(Cmd(zynpack::CmdImplode, {"implode", in, blob}), 0);
+  std::vector<uint8_t> good = ReadAll(blob);
+
+  // Malformed blobs: nothing written, non-zero status.
+  std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() / 2));
+  std::vector<uint8_t> badTree = good;
+  badTree[2] = 0xFF;  // the first description claims 256 bytes
+  for (const auto& bad : {std::vector<uint8_t>{}, std::vector<uint8_t>{0}, cut, badTree}) {
+    WriteAll(blob, bad);
+    fs::remove(out);
+    EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", blob, out}), 0);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  WriteAll(blob, good);
+  // More than the stream holds.
+  EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", "--size", "999999", blob, out}), 0);
+
+  EXPECT_NE(Cmd(zynpack::CmdImplode, {"implode", in}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdImplode, {"implode", "--dict", "16k", in, blob}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdImplode, {"implode", "--trees", in, blob}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdImplode, {"implode", "--fast", in, blob}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdImplode, {"implode", (tmp.path / "missing").string(), blob}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", "--size", "-3", blob, out}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", "--size", "12x", blob, out}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdZip, {"zip", (tmp.path / "z.zip").string()}), 0);
+  EXPECT_NE(Cmd(zynpack::CmdZip, {"zip", (tmp.path / "z.zip").string(), in, in}), 0);  // named twice
+  for (auto cmd : {zynpack::CmdImplode, zynpack::CmdExplode, zynpack::CmdZip})
+    EXPECT_EQ(Cmd(cmd, {"x", "--help"}), 0);
+}
+
+TEST(ZynpackCodec, ZipCommandWritesAnArchiveUnzipAccepts) {
+  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  TempDir tmp;
+  std::vector<std::string> args = {"zip", (tmp.path / "out.zip").string()};
+  for (int k = 0; k < 4; ++k) {
+    fs::path p = tmp.path / ("FILE" + std::to_string(k) + ".TXT");
+    WriteAll(p, Words(size_t(1) << (4 * k), uint32_t(k)));
+    args.push_back(p.string());
+  }
+  ASSERT_EQ(Cmd(zynpack::CmdZip, args), 0);
+  auto [status, out] = Shell("unzip -t '" + (tmp.path / "out.zip").string() + "'");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("FILE3.TXT"), std::string::npos) << out;  // stored without directories
+}
+
+}  // namespace
