@@ -1,0 +1,135 @@
+// Exploding TEST.EXE of PKZ110.ZIP (PKZIP 1.10, 4 KB, two trees; 830,002 bytes
+// to 2,426,368): the table-driven decoder, the same with the CRC an archive
+// reader computes, the bit-by-bit reference, and Info-ZIP `unzip -p` on the
+// same member (process, CRC and pipe included) side by side. At the end the
+// ratio of the medians is printed.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "embedded/explode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kArchive = fs::path(ZYN_SHARED_FIXTURES) / "implode" / "PKZ110.ZIP";
+
+struct Member {
+  std::vector<uint8_t> zip;
+  uint16_t flags = 0;
+  uint32_t crc = 0, packed = 0, plain = 0;
+  size_t data = 0;
+  bool found = false;
+};
+
+const Member& TestExe() {
+  static Member m = [] {
+    Member m;
+    std::ifstream f(kArchive, std::ios::binary);
+    m.zip.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    auto& z = m.zip;
+    auto u16 = [&](size_t o) { return uint32_t(z[o] | z[o + 1] << 8); };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    for (size_t at = 0; at + 30 <= z.size() && u32(at) == 0x04034b50;) {
+      size_t nameLen = u16(at + 26), extra = u16(at + 28);
+      std::string name(reinterpret_cast<const char*>(&z[at + 30]), nameLen);
+      if (name == "TEST.EXE" && u16(at + 8) == 6) {
+        m.flags = uint16_t(u16(at + 6));
+        m.crc = u32(at + 14);
+        m.packed = u32(at + 18);
+        m.plain = u32(at + 22);
+        m.data = at + 30 + nameLen + extra;
+        m.found = true;
+      }
+      at += 30 + nameLen + extra + u32(at + 18);
+    }
+    return m;
+  }();
+  return m;
+}
+
+template <bool kWithCrc, bool kWalk>
+void Decode(benchmark::State& state) {
+  const Member& m = TestExe();
+  if (!m.found) return state.SkipWithError("PKZ110.ZIP not present");
+  std::vector<uint8_t> out(m.plain);
+  for (auto _ : state) {
+    zyn::ExplodeResult r = kWalk ? zyn::ExplodeByTreeWalk(m.flags, m.zip.data() + m.data, m.packed,
+                                                          out.data(), out.size(), m.plain)
+                                 : zyn::Explode(m.flags, m.zip.data() + m.data, m.packed, out.data(),
+                                                out.size(), m.plain);
+    if (!r.ok() || r.written != m.plain) return state.SkipWithError("decode failed");
+    if (kWithCrc && crc32_z(0, out.data(), out.size()) != m.crc) return state.SkipWithError("crc");
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * m.plain);
+}
+
+void Explode(benchmark::State& s) { Decode<false, false>(s); }
+void ExplodeWithCrc(benchmark::State& s) { Decode<true, false>(s); }
+void ExplodeByTreeWalk(benchmark::State& s) { Decode<false, true>(s); }
+
+void UnzipPipe(benchmark::State& state) {
+  const Member& m = TestExe();
+  if (!m.found) return state.SkipWithError("PKZ110.ZIP not present");
+  if (std::system("unzip -v > /dev/null 2>&1") != 0) return state.SkipWithError("unzip not installed");
+  const std::string cmd = "unzip -p '" + kArchive.string() + "' TEST.EXE";
+  std::vector<char> buf(1 << 16);
+  for (auto _ : state) {
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return state.SkipWithError("popen");
+    size_t total = 0, n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) total += n;
+    if (pclose(p) != 0 || total != m.plain) return state.SkipWithError("unzip failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * m.plain);
+}
+
+#define ZYN_SIDE_BY_SIDE(fn) \
+  BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true)
+
+ZYN_SIDE_BY_SIDE(Explode);
+ZYN_SIDE_BY_SIDE(ExplodeWithCrc);
+ZYN_SIDE_BY_SIDE(UnzipPipe);
+BENCHMARK(ExplodeByTreeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the medians for the ratio.
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name == "median") median[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> median;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto& md = reporter.median;
+  if (md.count("Explode") && md.count("UnzipPipe")) {
+    std::printf("\nTEST.EXE medians: Explode %.2f ms, with CRC %.2f ms, unzip -p %.2f ms\n", md["Explode"],
+                md.count("ExplodeWithCrc") ? md["ExplodeWithCrc"] : 0.0, md["UnzipPipe"]);
+    std::printf("unzip -p / Explode: %.2fx", md["UnzipPipe"] / md["Explode"]);
+    if (md.count("ExplodeWithCrc")) std::printf("   unzip -p / (Explode + CRC): %.2fx", md["UnzipPipe"] / md["ExplodeWithCrc"]);
+    std::printf("\n");
+  }
+  return 0;
+}
