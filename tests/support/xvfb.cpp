@@ -1,5 +1,6 @@
 #include "support/xvfb.h"
 
+#include <X11/Xlib.h>
 #include <png.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -228,7 +229,20 @@ bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int tim
 
 bool WindowedProgram::CloseWindow() {
   if (window_.empty()) return false;
-  Run("xdotool windowclose " + window_);
+  // What a window manager sends when the reader clicks the close box.
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (!x) return false;
+  Window w = static_cast<Window>(std::stoul(window_));
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, w, False, NoEventMask, &ev);
+  XFlush(x);
+  XCloseDisplay(x);
   return true;
 }
 

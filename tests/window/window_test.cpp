@@ -13,6 +13,7 @@
 
 #include "app/magazine.h"
 #include "platform/host_machine.h"
+#include "screen/canvas.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 #include "support/xvfb.h"
