@@ -182,7 +182,18 @@ Indexed ShotAsphaltCockpit() {
       c.Disc({x, row - s * 1.3f}, s * 0.6f, Hex(0x2a6a2a));
     }
   };
-  sprite(86, -1, 3, true);
+  {
+    // The main grandstand, off to the left beyond the run-off.
+    int x0 = 30, x1 = 96, y0 = 66, y1 = 82;
+    c.Rect(x0, y1 - 2, x1, y1, Hex(0x5a5a60));
+    for (int k = 0; k < 5; ++k)
+      c.Shade(x0 + 2, y0 + 3 + k * 3, x1 - 2, y0 + 4 + k * 3, [&](int x, int, Col) {
+        return Hash01(x / 2, k, 3) > 0.5f ? Hex(0xc03030) : Hash01(x / 2, k, 4) > 0.5f ? Hex(0x3050c0) : Hex(0xe0d0b0);
+      });
+    c.Rect(x0 - 2, y0, x1 + 2, y0 + 2, Hex(0xd8d8e0));
+    c.Rect(x0, y0 + 2, x0 + 1, y1, Hex(0x8a8a90));
+    c.Rect(x1 - 1, y0 + 2, x1, y1, Hex(0x8a8a90));
+  }
   sprite(92, 1, 2, false);
   sprite(104, 1, 2, false);
   sprite(120, -1, 2, false);
@@ -200,11 +211,14 @@ Indexed ShotAsphaltCockpit() {
     c.Shade(x0 + 3, 11, x0 + 53, 23, [&](int, int y, Col) { return Mix(Hex(0x7aa0d0), Hex(0x5a5a60), (y - 11) / 12.f); });
     if (side < 0) CarRear(c, {x0 + 30.f, 22}, 10, Hex(0x20a040), false);
   }
-  c.PaintSdf([](V2 p) { return std::fabs(SdCircle({p.x, (p.y - 190) * 1.4f + 190}, {160, 190}, 46)) - 6; },
-             [](int, int y, float) { return Hex(0x2a2a2a) * (1.3f - (y - 150) / 80.f); });
-  c.Line({118, 184}, {128, 182}, 5, Hex(0x222222));
-  c.Line({202, 184}, {192, 182}, 5, Hex(0x222222));
-  for (float gx : {112.f, 208.f}) c.Line({gx, 168}, {gx, 192}, 7, Hex(0x3a3a3a));  // grips
+  // A racing wheel: a flat-topped rim with grips at the sides.
+  c.PaintSdf([](V2 p) { return std::fabs(SdBox(p, {160, 194}, {62, 26}, 16)) - 5; },
+             [](int x, int y, float) { return Hex(0x2a2a2a) * (1.3f - (y - 168) / 60.f) * (1.1f - std::fabs(x - 160) / 200.f); });
+  for (float gx : {100.f, 220.f}) c.Line({gx, 178}, {gx, 199}, 9, Hex(0x3a3430));
+  c.Line({106, 188}, {128, 184}, 5, Hex(0x222222));
+  c.Line({214, 188}, {192, 184}, 5, Hex(0x222222));
+  c.Disc({116, 176}, 2.5f, Hex(0xe03020));
+  c.Disc({204, 176}, 2.5f, Hex(0x20a0e0));
   c.Rect(126, 172, 194, 199, Hex(0x181818));
   c.Rect(132, 176, 188, 190, Hex(0x102010));
   c.Plain(136, 179, "287", Hex(0x60ff60));
