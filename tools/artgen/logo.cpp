@@ -47,8 +47,8 @@ void PaintLogo(Canvas& c, const Sdf& shape, int x0, int y0, int x1, int y1, cons
     Col env = t < s.horizon ? Ramp(s.sky, Clamp01(t / s.horizon))
                             : Ramp(s.ground, Clamp01((t - s.horizon) / (1 - s.horizon)));
     float diff = n.Dot(light);
-    float spec = std::pow(std::max(0.f, n.Dot(half)), 24.f);
-    Col col = env * (0.55f + 0.55f * diff) + s.rim * (spec * 0.7f);
+    float shine = std::pow(std::max(0.f, n.Dot(half)), 24.f);
+    Col col = env * (0.55f + 0.55f * diff) + s.rim * (shine * 0.7f);
     return Mix(o, col.Clamped(), Clamp01(0.5f - d));
   });
 }

@@ -198,8 +198,8 @@ void DrawMesh(Canvas& c, const std::vector<Tri>& mesh, const Pose& pose, V2 cent
     if (a.z < 0.1f || b.z < 0.1f || d.z < 0.1f) continue;
     float lit = std::max(0.f, n.Dot(light * -1));
     V3 h = (light * -1 + V3{0, 0, -1}).Norm();
-    float spec = std::pow(std::max(0.f, n.Dot(h)), 16.f);
-    Col col = t.col * (lit * 0.95f) + t.col * ambient + Col{1, 1, 1} * (spec * 0.4f);
+    float shine = std::pow(std::max(0.f, n.Dot(h)), 16.f);
+    Col col = t.col * (lit * 0.95f) + t.col * ambient + Col{1, 1, 1} * (shine * 0.4f);
     auto pr = [&](V3 v) { return V2{centre.x + v.x / v.z * focal, centre.y + v.y / v.z * focal}; };
     faces.push_back({{pr(a), pr(b), pr(d)}, mid.z, col});
   }
