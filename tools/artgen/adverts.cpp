@@ -215,7 +215,7 @@ Indexed Advert4() {
     // Light from the top left picks out the ridges.
     Col g = Mix(Hex(0x8a8478), Hex(0xdcd6c8), ridge);
     float grain = Hash01(x, y, 51);
-    g = g * (0.9f + 0.2f * grain);
+    g = g * (0.96f + 0.08f * grain);
     // Soft shadow of the stones, cast to the lower right.
     float sh = 1e9f;
     for (auto& s : stones) sh = std::min(sh, stoneSdf(s, p - V2{6, 7}));
