@@ -113,31 +113,36 @@ size_t DifferingPixels(const Image& a, const Image& b) {
 bool WindowToolsAvailable() { return OnPath("Xvfb") && OnPath("xdotool") && OnPath("import"); }
 
 VirtualDisplay::VirtualDisplay() {
-  for (int n = 90 + int(getpid() % 97); n < 400; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (fs::exists(lock) || fs::exists(sock)) continue;
-    name_ = ":" + std::to_string(n);
-    pid_ = fork();
-    if (pid_ == 0) {
-      int devnull = open("/dev/null", 0);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-      if (fs::exists(sock)) return;
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // lost a race for the number
-      SleepMs(50);
-    }
-    if (fs::exists(sock)) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+  // Xvfb picks a free display itself and tells us its number, so tests that
+  // run side by side never share one.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
   }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (pid_ < 0 || number.empty()) {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    return;
+  }
+  name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
