@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -116,6 +117,8 @@ int CmdImplode(int argc, char** argv) {
     return 0;
   } catch (const Failure& f) {
     return Fail("implode", f.what, nullptr);
+  } catch (const std::exception& e) {
+    return Fail("implode", e.what(), nullptr);
   }
 }
 
@@ -168,6 +171,8 @@ int CmdExplode(int argc, char** argv) {
     return 0;
   } catch (const Failure& f) {
     return Fail("explode", f.what, nullptr);
+  } catch (const std::exception& e) {
+    return Fail("explode", e.what(), nullptr);
   }
 }
 
@@ -201,7 +206,7 @@ int CmdZip(int argc, char** argv) {
     return 0;
   } catch (const Failure& f) {
     return Fail("zip", f.what, nullptr);
-  } catch (const ZipError& e) {
+  } catch (const std::exception& e) {  // ZipError among them
     return Fail("zip", e.what(), nullptr);
   }
 }

@@ -26,12 +26,16 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace zynpack {
 namespace {
 
 constexpr int kMaxBits = 16;
 constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max() / 2;
+constexpr uint64_t kInfCost = std::numeric_limits<uint64_t>::max() / 2;
+// Positions are 32-bit in the match finder.
+constexpr size_t kLargestInput = size_t(512) << 20;
 
 struct Mode {
   bool large;
@@ -213,13 +217,13 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
-  std::vector<uint32_t> cost(n + 1, kInf);
+  std::vector<uint64_t> cost(n + 1, kInfCost);
   std::vector<Sym> how(n + 1, Sym{0, 0});
   cost[0] = 0;
 
   struct Range {
     size_t from, to;  // target positions
-    uint32_t value;
+    uint64_t value;
     uint32_t origin;  // the match's position
     uint16_t dist;
   };
@@ -246,8 +250,8 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
     }
     if (i == n) break;
 
-    const uint32_t c = cost[i];
-    uint32_t lc = c + costs.lit[input[i]];
+    const uint64_t c = cost[i];
+    uint64_t lc = c + costs.lit[input[i]];
     if (lc < cost[i + 1]) {
       cost[i + 1] = lc;
       how[i + 1] = {0, 0};
@@ -270,7 +274,7 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
     for (int len = minLen; len <= single; ++len) {
       while (b[j].len < len) ++j;
       const int at = cheapest[size_t(j)];
-      uint32_t mc = c + costs.len[size_t(len)] + dcost[size_t(at)];
+      uint64_t mc = c + costs.len[size_t(len)] + dcost[size_t(at)];
       if (mc < cost[i + size_t(len)]) {
         cost[i + size_t(len)] = mc;
         how[i + size_t(len)] = {uint16_t(len), b[at].dist};
@@ -438,29 +442,44 @@ void ArrangeForRuns(std::span<const uint64_t> weight, std::span<uint8_t> len) {
     for (auto& c : classes) std::sort(c.begin(), c.end());
   }
   size_t desc = DescriptionSize(len);
+  // Sets symbol p to length v, keeping `desc` up to date: only the runs next
+  // to p change.
+  auto set = [&](size_t p, uint8_t v) {
+    if (len[p] == v) return;
+    size_t lo = p ? SegmentStart(len, p - 1) : 0, hi = p + 1 < n ? SegmentEnd(len, p + 1) : p;
+    int64_t old = int64_t(RunBytes(len, lo, hi));
+    len[p] = v;
+    desc = size_t(int64_t(desc) + int64_t(RunBytes(len, lo, hi)) - old);
+  };
   for (int pass = 0; pass < 4; ++pass) {
     const size_t before = desc;
     for (const auto& c : classes) {
+      const size_t u = c.size();
       std::vector<uint8_t> vals;
       for (size_t s : c) vals.push_back(len[s]);
       std::sort(vals.begin(), vals.end());
       if (vals.front() == vals.back()) continue;
-      std::vector<uint8_t> keep(vals.size());
-      for (size_t j = 0; j < c.size(); ++j) keep[j] = len[c[j]];
+      std::vector<uint8_t> keep(u);
+      for (size_t j = 0; j < u; ++j) keep[j] = len[c[j]];
+      size_t bestDesc = desc;
       for (int dir = 0; dir < 2; ++dir) {
-        for (size_t k = 0; k < c.size(); ++k) {
-          for (size_t j = 0; j < c.size(); ++j) {
-            size_t v = (j + k) % c.size();
-            len[c[j]] = dir ? vals[vals.size() - 1 - v] : vals[v];
-          }
-          size_t d = DescriptionSize(len);
-          if (d < desc) {
-            desc = d;
-            for (size_t j = 0; j < c.size(); ++j) keep[j] = len[c[j]];
+        if (dir) std::reverse(vals.begin(), vals.end());
+        std::vector<size_t> starts;  // where a new length begins in vals
+        for (size_t i = 0; i < u; ++i)
+          if (vals[i] != vals[(i + u - 1) % u]) starts.push_back(i);
+        for (size_t j = 0; j < u; ++j) set(c[j], vals[j]);
+        // Rotation k gives member j the length vals[(j + k) % u]; from k - 1
+        // to k only the members meeting a block start change.
+        for (size_t k = 0; k < u; ++k) {
+          if (k)
+            for (size_t st : starts) set(c[(st + u - k) % u], vals[st]);
+          if (desc < bestDesc) {
+            bestDesc = desc;
+            for (size_t j = 0; j < u; ++j) keep[j] = len[c[j]];
           }
         }
       }
-      for (size_t j = 0; j < c.size(); ++j) len[c[j]] = keep[j];
+      for (size_t j = 0; j < u; ++j) set(c[j], keep[j]);
     }
     // Changing a symbol inside a run only splits the run; one of the two must
     // end or start a run for the exchange to help.
@@ -809,6 +828,7 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
 
 std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
                                    ImplodeReport* report) {
+  if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   Mode m{settings.largeWindow, settings.threeTrees};
   MatchTable t = FindMatches(input, m.Window(), m.LowBits());
   return Compress(input, t, m, report);
@@ -823,6 +843,7 @@ std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings
 
 std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::optional<bool> largeWindow,
                                      std::optional<bool> threeTrees, ImplodeReport* report) {
+  if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   std::vector<uint8_t> best;
   for (bool large : {false, true}) {
     if (largeWindow && *largeWindow != large) continue;

@@ -25,6 +25,8 @@ struct ImplodeReport {
   bool literalLengthened = false;  // ... and only a longer code for the last byte helped
 };
 
+// Inputs up to 512 MB; larger ones throw std::length_error.
+
 // The stream alone (no flags word).
 std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
                                    ImplodeReport* report = nullptr);
