@@ -127,8 +127,12 @@ TEST_F(WindowTest, CtrlCIsTheKeyboardBreak) {
   TempDir dir("break");
   test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  // Break in while browsing: once the data files are written and the device menu waits.
+  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  test::Image shot;
+  EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
   ASSERT_TRUE(p.Key("ctrl+c"));
-  EXPECT_EQ(p.Wait(15000), 255);
+  EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
   EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
   EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
 }
