@@ -12,6 +12,7 @@
 #include "app/magazine.h"
 #include "screen/coloured_line.h"
 #include "support/headless_device.h"
+#include "support/text_markup.h"
 #include "support/recording_music_player.h"
 
 namespace zyn {
@@ -31,18 +32,7 @@ class FakeMachine : public MachineInfo {
 };
 
 // The visible characters of a text with its 0xF9/0xFE codes taken out.
-std::string Plain(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((s[i] == '\xF9' || s[i] == '\xFE') && i + 1 < s.size()) {
-      if (s[i + 1] == s[i]) out += s[i];
-      ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
+using test::PlainText;
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -209,7 +199,7 @@ TEST_F(StartUpTest, NoSoundNeverCallsThePlayerAndAQuitEndsWithTheClosingLines) {
   EXPECT_FALSE(o.reported);
   EXPECT_TRUE(music_.calls.empty());
   const Issue& issue = FixtureIssue();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Row(1 + i), Trimmed(Plain(issue.closingLines[i])));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Row(1 + i), PlainText(issue.closingLines[i]));
   EXPECT_EQ(Row(4), "");
   EXPECT_EQ(device_.Text().CursorRow(), 5);
   EXPECT_EQ(device_.Text().CursorStart(), 6);
@@ -334,7 +324,7 @@ TEST_F(StartUpTest, TwoMagazinesRunOneAfterTheOther) {
   RecordingMusicPlayer music;
   Magazine m(second, music, *dir_, FixtureIssue(), machine_);
   EXPECT_EQ(RunMagazine(m).status, 0);
-  EXPECT_EQ(Trimmed(second.TextRow(1)), Trimmed(Plain(FixtureIssue().closingLines[0])));
+  EXPECT_EQ(Trimmed(second.TextRow(1)), Trimmed(PlainText(FixtureIssue().closingLines[0])));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
+#include "support/text_markup.h"
 #include "support/recording_music_player.h"
 #include "support/xvfb.h"
 
@@ -49,19 +50,7 @@ std::pair<test::Image, test::Image> HeadlessDeviceMenu() {
   return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
 }
 
-std::string Plain(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((s[i] == '\xF9' || s[i] == '\xFE') && i + 1 < s.size()) {
-      if (s[i + 1] == s[i]) out += s[i];
-      ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
+using test::PlainText;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -100,7 +89,7 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
 
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
   std::string out = p.Stdout();
-  for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(Plain(line)), std::string::npos) << out;
+  for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(PlainText(line)), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(dir.path / "ZYNISSUE.MUS"));
   EXPECT_FALSE(fs::exists(dir.path / "zynissue.idx"));
   EXPECT_FALSE(fs::exists(dir.path / "zynissue.txt"));
