@@ -81,6 +81,12 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
                     << test::DifferingPixels(shot, expectedOn) << " pixels";
   EXPECT_TRUE(fs::exists(dir.path / "ZYNISSUE.MUS"));
 
+  // F12 saves the screen here and does not reach the device menu.
+  ASSERT_TRUE(p.Key("F12"));
+  test::Image saved;
+  for (int i = 0; i < 50 && !test::ReadPng((dir.path / "ZYNSHOT0.PNG").string(), saved); ++i) usleep(100000);
+  EXPECT_TRUE(test::DifferingPixels(saved, expectedOn) == 0 || test::DifferingPixels(saved, expectedOff) == 0);
+
   ASSERT_TRUE(p.Key("s"));
   // The graphics screen: black until a key.
   test::Image black{kCanvasWidth, kCanvasHeight, std::vector<uint32_t>(kCanvasWidth * kCanvasHeight, 0xFF000000u)};
