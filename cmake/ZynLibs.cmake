@@ -17,7 +17,7 @@ endfunction()
 
 # Test executable per tests/ subdirectory: test_NAME from tests/NAME/*.cpp.
 function(zyn_add_test_dir name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT srcs)
     return()
@@ -28,5 +28,10 @@ function(zyn_add_test_dir name)
     ZYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZYN_SHARED_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
     ZYN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  if(A_SERIAL)
+    # Real windows and real timing: run alone, not beside a machine full of other tests.
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  endif()
 endfunction()
