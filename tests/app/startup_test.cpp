@@ -163,9 +163,10 @@ TEST_F(StartUpTest, EitherCaseOfSChoosesTheSoundBlaster) {
 TEST_F(StartUpTest, OtherKeysAtTheDeviceMenuChangeNothing) {
   // Plain keys that are no choice, and extended keys whose scan codes equal
   // the codes of S, D, P and N (Del, F10, cursor down, keypad plus).
+  device_.Do([this] { snapshot_ = device_.Text().cells(); });
   device_.Keys("xq1 \r\x1b").Extended(83).Extended(68).Extended(80).Extended(78);
   device_.Do([this] {
-    snapshot_ = device_.Text().cells();
+    EXPECT_TRUE(device_.Text().cells() == *snapshot_);
     EXPECT_TRUE(music_.calls.empty());
     EXPECT_EQ(device_.Mode(), ScreenMode::Text);
   });
