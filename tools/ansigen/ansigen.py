@@ -230,9 +230,9 @@ COURIERS = [
 ]
 
 BOARDS = [  # board, sysop, status, number: the first three are the advert menu's
-    ("Velvet Anchor", "Harrow", "World HQ", "(212) 555-0143"),
-    ("Granite Harbor", "Bramble", "Courier HQ", "(416) 555-0186"),
-    ("Moss Garden", "Larkspur", "Member Site", "(503) 555-0121"),
+    ("Velvet Anchor", "Harrow", "World HQ", "(415) 555-0172"),
+    ("Granite Harbor", "Quarryman", "Courier HQ", "(207) 555-0148"),
+    ("Moss Garden", "Juniper", "Member Site", "(503) 555-0131"),
     ("Static Meridian", "Sleet", "Member Site", "(708) 555-0164"),
     ("Copper Vault", "Oxbow", "Member Site", "(312) 555-0109"),
     ("Hollow Signal", "Tinderbox", "Distro Site", "(617) 555-0132"),

@@ -12,8 +12,9 @@ void Usage(FILE* to) {
       "  implode [--dict 4k|8k] [--trees 2|3] IN OUT   write a blob (flags word + stream)\n"
       "  explode [--size N] IN OUT                     decode a blob\n"
       "  zip OUT.zip FILE...                           write a method-6 (implode) archive\n"
-      "  shots SRCDIR OUT.DAT                          pack screen-shot PNGs\n"
-      "  build --symbol NAME --out FILE.cpp SRCDIR     compile an issue into C++\n",
+      "  shots SRCDIR OUT.DAT                          pack SRCDIR/shots/NN-*.png\n"
+      "  build --symbol NAME --out FILE.cpp SRCDIR     compile an issue into C++\n"
+      "  build --check SRCDIR                          only check an issue's sources\n",
       to);
 }
 }  // namespace
