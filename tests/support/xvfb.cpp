@@ -209,6 +209,8 @@ bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int tim
   return false;
 }
 
+bool WindowedProgram::Signal(int sig) { return Running() && kill(pid_, sig) == 0; }
+
 bool WindowedProgram::CloseWindow() {
   if (window_.empty()) return false;
   // What a window manager sends when the reader clicks the close box.

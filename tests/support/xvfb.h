@@ -56,6 +56,8 @@ class WindowedProgram {
   bool Screenshot(Image& out, const std::string& savePath = {});
   // Takes screenshots until one equals `expected` (or the timeout); returns the last.
   bool WaitForPicture(const Image& expected, Image& last, int timeoutMs = 8000);
+  // Sends a signal to the program, as a terminal would.
+  bool Signal(int sig);
   // Closes the window as a window manager would.
   bool CloseWindow();
   // Waits for the process to end; returns its exit status, or -1 on timeout (then kills it).

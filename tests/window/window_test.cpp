@@ -3,6 +3,7 @@
 // screen, shuts down and prints the closing lines. What the window shows is
 // compared with the headless device at the same step.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +131,39 @@ TEST_F(WindowTest, CtrlCIsTheKeyboardBreak) {
   EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
   EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
   EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
+}
+
+TEST_F(WindowTest, SigintFromTheTerminalIsTheKeyboardBreak) {
+  TempDir dir("sigint");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  test::Image shot;
+  EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
+  ASSERT_TRUE(p.Signal(SIGINT));
+  EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
+  EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
+}
+
+TEST_F(WindowTest, TheDefaultPictureIsStretchedTo4By3) {
+  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  // 400 canvas rows shown on 480 window rows, each row picked by nearest neighbour.
+  auto stretch = [](const test::Image& c) {
+    test::Image out{kCanvasWidth, 480, std::vector<uint32_t>(size_t(kCanvasWidth) * 480)};
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < kCanvasWidth; ++x) out.pixels[size_t(y) * kCanvasWidth + x] = c.pixels[size_t(y * 400 / 480) * kCanvasWidth + x];
+    return out;
+  };
+  test::Image wantOn = stretch(menuOn), wantOff = stretch(menuOff);
+  TempDir dir("aspect");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  test::Image shot;
+  bool same = p.WaitForPicture(wantOn, shot, 8000) || test::DifferingPixels(shot, wantOff) == 0;
+  EXPECT_TRUE(same) << shot.width << "x" << shot.height << ", " << test::DifferingPixels(shot, wantOn) << " pixels differ";
+  ASSERT_TRUE(p.Key("n"));
+  ASSERT_TRUE(p.Key("space"));
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
 }
 
 TEST_F(WindowTest, UnknownArgumentsPrintTheUsage) {
