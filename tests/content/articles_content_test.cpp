@@ -3,6 +3,8 @@
 // break a page length, a line the small fonts cannot show, or a screen row.
 #include <gtest/gtest.h>
 
+#include "content/article_pages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -19,6 +21,10 @@
 
 namespace zyn {
 namespace {
+
+using content::ArticleText;
+using content::FindArticle;
+using content::PageLines;
 
 constexpr uint8_t kTextPage = 4;  // ActionKind TextPage
 
@@ -39,24 +45,7 @@ std::string_view Text(const Article& a) {
   return {reinterpret_cast<const char*>(a.text.data()), a.text.size()};
 }
 
-const Article* FindArticle(uint8_t id) {
-  for (const Article& a : TheIssue().articles)
-    if (a.id == id) return &a;
-  return nullptr;
-}
 
-// The page's lines as the article conversion makes them: a carriage return
-// starts the next line, a line feed is dropped.
-std::vector<std::string> PageLines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\r')
-      lines.emplace_back();
-    else if (c != '\n')
-      lines.back() += c;
-  }
-  return lines;
-}
 
 std::string Upper(std::string_view s) {
   std::string u(s);

@@ -5,6 +5,8 @@
 // (article 213) with the records they talk about.
 #include <gtest/gtest.h>
 
+#include "content/article_pages.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,6 +24,10 @@
 
 namespace zyn {
 namespace {
+
+using content::ArticleText;
+using content::FindArticle;
+using content::PageLines;
 
 constexpr size_t kRecordBytes = 440;
 constexpr size_t kLineBytes = 60;
@@ -190,22 +196,7 @@ int DateKey(const std::string& date) {
   return 0;
 }
 
-std::string_view ArticleText(uint8_t id) {
-  for (const Article& a : TheIssue().articles)
-    if (a.id == id) return {reinterpret_cast<const char*>(a.text.data()), a.text.size()};
-  return {};
-}
 
-std::vector<std::string> PageLines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\r')
-      lines.emplace_back();
-    else if (c != '\n')
-      lines.back() += c;
-  }
-  return lines;
-}
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
