@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
       m.trace = [](const char* what) { std::fprintf(stderr, "zynmag: %s at %lld\n", what, WallMs()); };
     }
     zyn::Outcome outcome = zyn::RunMagazine(m);
-    music.StopPlaying();
     zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);
     return outcome.status;
   } catch (const zyn::RunError& e) {

@@ -13,7 +13,6 @@ struct Settings {
   uint8_t musicVolume = 255;
   bool screenShotsAvailable = false;
   uint8_t sortOrder = 1;          // 1 by group, 2 by game type
-  bool pageBackgroundOn = true;   // the options page's background choice
 };
 
 }  // namespace zyn

@@ -27,8 +27,8 @@ inline constexpr KeyCode kKeyDel = ExtendedKey(83);
 
 // Scan codes as the device delivers them after a 0 byte.
 namespace scan {
-inline constexpr uint8_t kShiftTab = 15, kAltQ = 16, kAltE = 18;
-inline constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr uint8_t kShiftTab = 15;
+inline constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133;
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 }  // namespace scan

@@ -118,15 +118,6 @@ void DosFile::Seek(uint64_t offset, uint16_t mod, uint16_t line) {
   if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0) Fail(errno, kErrDiskRead, mod, line, "seek");
 }
 
-uint64_t DosFile::Size(uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "size: file not open");
-  off_t here = ftello(f_);
-  if (fseeko(f_, 0, SEEK_END) != 0) Fail(errno, kErrDiskRead, mod, line, "seek");
-  off_t end = ftello(f_);
-  if (fseeko(f_, here, SEEK_SET) != 0) Fail(errno, kErrDiskRead, mod, line, "seek");
-  return static_cast<uint64_t>(end);
-}
-
 bool DosFile::AtEnd(uint16_t mod, uint16_t line) {
   if (!f_) throw RunError(103, mod, line, "eof: file not open");
   int c = std::fgetc(f_);

@@ -52,7 +52,6 @@ class DosFile {
   // Reads up to size bytes and returns how many came (0 at the end).
   size_t ReadSome(void* data, size_t size, uint16_t mod, uint16_t line);
   void Seek(uint64_t offset, uint16_t mod, uint16_t line);
-  uint64_t Size(uint16_t mod, uint16_t line);
   bool AtEnd(uint16_t mod, uint16_t line);
   void Close(uint16_t mod, uint16_t line);
 

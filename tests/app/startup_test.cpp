@@ -214,12 +214,29 @@ TEST_F(StartUpTest, NoSoundNeverCallsThePlayerAndAQuitEndsWithTheClosingLines) {
 TEST_F(StartUpTest, ClosingLinesAreColouredPieceByPiece) {
   device_.Keys("n ");
   Run();
-  // The first piece of the first line in dark grey, the next in light grey.
+  // Every character of the three lines in the colour its pieces name; the
+  // pieces run dark grey, light grey, white.
   const Issue& issue = FixtureIssue();
-  std::string_view first = issue.closingLines[0];
-  ASSERT_GE(first.size(), 2u);
-  ASSERT_EQ(first[0], '\xF9');
-  EXPECT_EQ(Attr(1, 1) & 15, 8);
+  for (int row = 1; row <= 3; ++row) {
+    std::string_view line = issue.closingLines[row - 1];
+    uint8_t colour = 0xFF;
+    std::vector<uint8_t> seen;
+    int col = 1;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\xF9' && i + 1 < line.size()) {
+        char d = line[++i];
+        colour = uint8_t(d <= '9' ? d - '0' : d - 'A' + 10);
+        if (seen.empty() || seen.back() != colour) seen.push_back(colour);
+        continue;
+      }
+      EXPECT_EQ(Attr(col, row) & 15, colour) << "row " << row << " col " << col;
+      ++col;
+    }
+    ASSERT_GE(seen.size(), 3u) << "row " << row;
+    EXPECT_EQ(seen[0], 8);
+    EXPECT_EQ(seen[1], 7);
+    EXPECT_EQ(seen[2], 15);
+  }
 }
 
 TEST_F(StartUpTest, MusicIsStoppedAtShutDownWhenStarted) {

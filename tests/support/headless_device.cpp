@@ -114,7 +114,6 @@ void HeadlessDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b)
 }
 
 Rgb HeadlessDevice::GetPaletteEntry(uint8_t i) {
-  ++paletteReads_;
   return palette_[i];
 }
 

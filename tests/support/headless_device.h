@@ -102,7 +102,7 @@ class HeadlessDevice : public Device {
   uint64_t nowUs_ = 0;
   uint64_t waitUntilUs_ = 0;
   bool waiting_ = false;
-  uint64_t retraces_ = 0, delayedMs_ = 0, paletteWrites_ = 0, paletteReads_ = 0;
+  uint64_t retraces_ = 0, delayedMs_ = 0, paletteWrites_ = 0;
   std::vector<ToneRecord> tones_;
   bool hasPointer_;
   int pointerShown_ = 0;
