@@ -7,6 +7,7 @@
 #include "common/keys.h"
 #include "embedded/data_files.h"
 #include "menu/menu_tree.h"
+#include "music/music_control.h"
 #include "screen/coloured_line.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
@@ -68,10 +69,7 @@ void StartMusic(Magazine& m, const std::string& fileName, uint8_t device) {
   else if (result == kPlayOutOfMemory) Line(m, "Out of memory");
 }
 
-void SetMusicVolume(Magazine& m, uint8_t volume) {
-  m.settings.musicVolume = volume;
-  if (m.settings.musicStarted) m.music.SetVolume(volume, volume, volume, volume);
-}
+void SetMusicVolume(Magazine& m, uint8_t volume) { SetMusicVolume(m.settings, m.music, volume); }
 
 void Initialise(Magazine& m) { BuildIssueMenus(m.model.menus, m.issue, m.settings.sortOrder); }
 

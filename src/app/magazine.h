@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/machine.h"
-#include "app/settings.h"
+#include "common/settings.h"
 #include "common/block_ops.h"
 #include "embedded/issue.h"
 #include "music/music_player.h"

@@ -13,6 +13,7 @@ struct Settings {
   uint8_t musicVolume = 255;
   bool screenShotsAvailable = false;
   uint8_t sortOrder = 1;          // 1 by group, 2 by game type
+  bool backgroundOption = true;   // the page background is shown
 };
 
 }  // namespace zyn
