@@ -4,6 +4,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_files.h"
+#endif
+
 namespace zyn {
 
 namespace fs = std::filesystem;
@@ -68,6 +72,9 @@ DosFile DosDir::Create(const std::string& name, uint16_t mod, uint16_t line) con
 DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const {
   auto found = Find(name);
   if (!found) throw RunError(kErrFileNotFound, mod, line, "open " + name + ": not found");
+#ifdef __EMSCRIPTEN__
+  web::BringIn(*found);  // in the browser, a file the server holds arrives at its first opening
+#endif
   errno = 0;
   std::FILE* f = std::fopen(found->c_str(), "rb");
   if (!f) Fail(errno, kErrAccessDenied, mod, line, "open " + found->string());

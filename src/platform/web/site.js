@@ -1,0 +1,353 @@
+// The page's half of the web platform layer: it shows the canvas the program
+// composes, draws the pointer, plays the music and the speaker through Web
+// Audio, brings in the files the server holds and offers the files the reader
+// made as downloads. The program (zynmag.js) reaches it as Module.zynPage.
+'use strict';
+
+var Module = (function () {
+  const FOLDER = '/zyn';          // the magazine's current directory
+  const W = 640, H = 400;
+
+  const screenCanvas = document.getElementById('screen');
+  const pointerCanvas = document.getElementById('pointer');
+  const frameBox = document.getElementById('frame');
+  const stage = document.getElementById('stage');
+  const statusLine = document.getElementById('status');
+  const filesBox = document.getElementById('files');
+  const squareBox = document.getElementById('square');
+  const screenCtx = screenCanvas.getContext('2d', { alpha: false });
+  const pointerCtx = pointerCanvas.getContext('2d');
+  const image = screenCtx.createImageData(W, H);
+
+  // What the browser test and the curious reader can read: window.zynStats.
+  const stats = {
+    presents: 0, draws: 0, milestones: {}, notes: [], downloads: [], ended: null,
+  };
+
+  function note(text) {
+    stats.notes.push(text);
+    console.warn('zynmag: ' + text);
+  }
+  function status(text) { statusLine.textContent = text; }
+
+  // --- the screen --------------------------------------------------------------
+
+  let drawPending = false;
+  function draw() {
+    drawPending = false;
+    screenCtx.putImageData(image, 0, 0);
+    stats.draws++;
+  }
+  // A changed picture is drawn in the next animation frame, and only then.
+  function show(rgba) {
+    image.data.set(rgba);
+    stats.presents++;
+    if (!drawPending) {
+      drawPending = true;
+      requestAnimationFrame(draw);
+    }
+  }
+
+  // The mouse pointer: an arrow of outline and fill, as in the window.
+  const ARROW = ['1', '11', '121', '1221', '12221', '122221', '1222221', '12222221', '122222221',
+    '1222222221', '12222211111', '1221221', '121 1221', '11  1221', '1    1221', '     1221', '      11'];
+  function pointer(visible, x, y) {
+    pointerCtx.clearRect(0, 0, W, H);
+    if (!visible) return;
+    ARROW.forEach((row, r) => {
+      for (let c = 0; c < row.length; ++c) {
+        if (row[c] === ' ') continue;
+        pointerCtx.fillStyle = row[c] === '1' ? '#000' : '#fff';
+        pointerCtx.fillRect(x + c, y + r, 1, 1);
+      }
+    });
+  }
+
+  // The 640x400 canvas fills the page at 4:3, as a VGA monitor showed it, or with square pixels.
+  function fit() {
+    const aspect = squareBox.checked ? W / H : 4 / 3;
+    const aw = stage.clientWidth, ah = stage.clientHeight;
+    let w = aw, h = Math.round(aw / aspect);
+    if (h > ah) { h = ah; w = Math.round(ah * aspect); }
+    frameBox.style.width = w + 'px';
+    frameBox.style.height = h + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  squareBox.addEventListener('change', () => { fit(); squareBox.blur(); });
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(e => note('no full screen: ' + e.message));
+  }
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  let shotNumber = 0;
+  function screenshot() {
+    if (drawPending) draw();
+    const c = document.createElement('canvas');
+    c.width = W;
+    c.height = H;
+    const g = c.getContext('2d');
+    g.drawImage(screenCanvas, 0, 0);
+    g.drawImage(pointerCanvas, 0, 0);
+    const name = 'ZYNSHOT' + shotNumber++ + '.PNG';
+    c.toBlob(b => { if (b) { download(b, name); stats.downloads.push(name); } }, 'image/png');
+  }
+
+  // --- sound -------------------------------------------------------------------
+
+  // A signal of `bits` bits: every sample cut down to its step, as the device's converter did.
+  function quantiser(ctx, bits) {
+    const shaper = ctx.createWaveShaper();
+    const n = 65537, step = 1 << (16 - bits);
+    const curve = new Float32Array(n);
+    for (let k = 0; k < n; ++k) curve[k] = Math.floor((k - 32768) / step) * step / 32768;
+    shaper.curve = curve;
+    return shaper;
+  }
+
+  const audio = {
+    ctx: null, player: null, volumeNode: null, analyser: null, key: '',
+    gain: 1, playing: false, ended: false, token: 0,
+    toneCtx: null, osc: null, silentNoted: false,
+
+    available() {
+      if (typeof AudioContext === 'function' && typeof AudioWorkletNode === 'function') return true;
+      if (!this.silentNoted) note('this browser has no Web Audio (with AudioWorklet): the magazine stays silent');
+      this.silentNoted = true;
+      return false;
+    },
+    // Browsers start audio only after a gesture: every key and click is one.
+    resume() {
+      for (const c of [this.ctx, this.toneCtx]) if (c && c.state === 'suspended') c.resume().catch(() => {});
+    },
+
+    play(bytes, rate, bits, interpolation, loop) {
+      if (!this.available()) return;
+      this.stop();
+      this.playing = true;
+      this.ended = false;
+      const token = ++this.token;
+      this.start(bytes, rate, bits, interpolation, loop, token).catch(e => {
+        note('the music player failed (' + (e && e.message ? e.message : e) + '); the magazine goes on silent');
+        if (token === this.token) this.playing = false;
+      });
+    },
+    async start(bytes, rate, bits, interpolation, loop, token) {
+      const key = [rate, bits, interpolation, loop].join('/');
+      if (!this.player || this.key !== key) {
+        if (this.ctx) this.ctx.close().catch(() => {});
+        this.player = null;
+        const ctx = new AudioContext({ sampleRate: rate });
+        this.ctx = ctx;
+        this.key = key;
+        const { ChiptuneJsPlayer } = await import('./player/chiptune3.js');
+        const player = new ChiptuneJsPlayer({
+          context: ctx, repeatCount: loop ? -1 : 0, stereoSeparation: 0, interpolationFilter: interpolation,
+        });
+        await new Promise((resolve, reject) => {
+          player.onInitialized(resolve);
+          setTimeout(() => reject(new Error('its worklet did not start within 10 s')), 10000);
+        });
+        player.onEnded(() => { this.ended = true; });
+        player.onError(e => note('the music player could not play the module (' + (e && e.type) + ')'));
+        // worklet -> converter -> volume -> speaker, with a meter on the way out
+        const shaper = quantiser(ctx, bits);
+        const volume = ctx.createGain();
+        volume.gain.value = this.gain;
+        const analyser = ctx.createAnalyser();
+        analyser.fftSize = 2048;
+        player.gain.connect(shaper);
+        shaper.connect(volume);
+        volume.connect(analyser);
+        analyser.connect(ctx.destination);
+        this.player = player;
+        this.volumeNode = volume;
+        this.analyser = analyser;
+      }
+      if (token !== this.token) return;  // stopped while loading
+      if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
+      this.player.play(bytes.buffer);
+    },
+    volume(g) {
+      this.gain = g;
+      if (this.volumeNode) this.volumeNode.gain.setValueAtTime(g, this.ctx.currentTime);
+    },
+    stop() {
+      ++this.token;
+      if (this.player) this.player.stop();
+      this.playing = false;
+    },
+    musicPlaying() { return this.playing && !this.ended; },
+    // The level leaving the music's graph now (RMS, 0..1).
+    level() {
+      if (!this.analyser) return 0;
+      const a = new Float32Array(this.analyser.fftSize);
+      this.analyser.getFloatTimeDomainData(a);
+      let sum = 0;
+      for (const v of a) sum += v * v;
+      return Math.sqrt(sum / a.length);
+    },
+
+    // The PC speaker: a square wave until stopped (0 stops it).
+    tone(hz) {
+      if (!hz) {
+        if (this.osc) { this.osc.stop(); this.osc.disconnect(); this.osc = null; }
+        return;
+      }
+      if (typeof AudioContext !== 'function') return;
+      if (!this.toneCtx) this.toneCtx = new AudioContext();
+      const c = this.toneCtx;
+      if (this.osc) { this.osc.frequency.setValueAtTime(hz, c.currentTime); return; }
+      const osc = c.createOscillator();
+      osc.type = 'square';
+      osc.frequency.value = hz;
+      const g = c.createGain();
+      g.gain.value = 0.12;
+      osc.connect(g);
+      g.connect(c.destination);
+      osc.start();
+      this.osc = osc;
+    },
+  };
+  window.addEventListener('keydown', () => audio.resume(), true);
+  window.addEventListener('pointerdown', () => audio.resume(), true);
+
+  // --- files -------------------------------------------------------------------
+
+  const files = {
+    announced: new Map(),  // path in the folder -> { url, size, done }
+    working: [],
+    // A file the server holds, checked at load: present and whole, or left out.
+    async announce() {
+      let served = {};
+      try {
+        const r = await fetch('files.json', { cache: 'no-cache' });
+        served = (await r.json()).served || {};
+      } catch (e) {
+        note('files.json is missing or unreadable: no files from the server');
+        return;
+      }
+      await Promise.all(Object.entries(served).map(async ([name, size]) => {
+        try {
+          const r = await fetch(name, { method: 'HEAD', cache: 'no-cache' });
+          if (!r.ok) { note(name + ' is not on the server (HTTP ' + r.status + '): screen shots are off'); return; }
+          const length = r.headers.get('Content-Length');
+          if (length !== null && Number(length) !== size) {
+            note(name + ' on the server has ' + length + ' bytes, not ' + size + ' (truncated?): screen shots are off');
+            return;
+          }
+        } catch (e) {
+          note(name + ' could not be reached (' + e.message + '): screen shots are off');
+          return;
+        }
+        const path = FOLDER + '/' + name;
+        Module.FS.writeFile(path, new Uint8Array(0));  // there, as on disk; its bytes come at the first opening
+        this.announced.set(path, { url: name, size, done: false });
+      }));
+    },
+    async bringIn(path) {
+      const a = this.announced.get(path);
+      if (!a || a.done) return;
+      a.done = true;
+      try {
+        const r = await fetch(a.url);
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        const bytes = new Uint8Array(await r.arrayBuffer());
+        if (bytes.length !== a.size) note(a.url + ' arrived with ' + bytes.length + ' bytes, not ' + a.size);
+        Module.FS.writeFile(path, bytes);
+        stats.fetched = (stats.fetched || []).concat([a.url]);
+      } catch (e) {
+        note(a.url + ' could not be fetched (' + e.message + ')');
+        try { Module.FS.unlink(path); } catch (ignored) { /* already gone */ }
+      }
+    },
+    // Every file closed after writing that is not one of the program's own is the reader's.
+    offerWritten(workingNames) {
+      this.working = workingNames.map(n => n.toLowerCase());
+      const FS = Module.FS, close = FS.close;
+      FS.close = function (stream) {
+        const path = stream.path, writing = (stream.flags & 3) !== 0;
+        const result = close.apply(this, arguments);
+        if (writing && path) files.offer(path);
+        return result;
+      };
+    },
+    offer(path) {
+      const name = path.split('/').pop();
+      if (this.working.includes(name.toLowerCase())) return;
+      let bytes;
+      try { bytes = Module.FS.readFile(path); } catch (e) { return; }
+      const blob = new Blob([bytes], { type: 'application/octet-stream' });
+      download(blob, name);
+      stats.downloads.push(name);
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      a.textContent = name;
+      a.title = 'save ' + name + ' again';
+      for (const old of filesBox.querySelectorAll('a')) if (old.download === name) old.remove();
+      filesBox.appendChild(a);
+    },
+  };
+
+  // --- the buttons ---------------------------------------------------------------
+
+  function button(id, action) {
+    const b = document.getElementById(id);
+    b.addEventListener('click', () => { b.blur(); action(); });
+  }
+  button('full', toggleFullscreen);
+  button('shot', screenshot);
+  // A fresh start of the whole program, files included.
+  button('again', () => location.reload());
+
+  const page = {
+    show, pointer, toggleFullscreen, screenshot, audio, files,
+    milestone(what) {
+      stats.milestones[what] = performance.now();
+      if (what === 'device menu') status('press S, D, P or N');
+    },
+    ended(code, reported) {
+      stats.ended = { status: code, reported };
+      if (drawPending) draw();
+      pointer(false, 0, 0);
+      status(reported ? 'ended with run-time error ' + code : 'the end');
+      const again = document.getElementById('again');
+      again.hidden = false;
+    },
+  };
+  window.zynStats = stats;
+  window.zynPage = page;
+
+  return {
+    zynPage: page,
+    canvas: screenCanvas,
+    print: text => console.log(text),
+    printErr: text => console.warn(text),
+    preRun: [function () {
+      const FS = Module.FS;
+      FS.mkdir(FOLDER);
+      FS.chdir(FOLDER);
+      Module.addRunDependency('zyn-files');
+      files.announce().finally(() => Module.removeRunDependency('zyn-files'));
+    }],
+    onAbort(what) {
+      note('the program stopped: ' + what);
+      status('the program stopped: ' + what);
+      document.getElementById('again').hidden = false;
+    },
+  };
+})();
