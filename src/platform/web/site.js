@@ -22,6 +22,7 @@ var Module = (function () {
   // What the browser test and the curious reader can read: window.zynStats.
   const stats = {
     presents: 0, draws: 0, milestones: {}, notes: [], downloads: [], ended: null,
+    presentTimes: [], drawTimes: [],  // the last few hundred, for the frame pacing
   };
 
   function note(text) {
@@ -37,11 +38,15 @@ var Module = (function () {
     drawPending = false;
     screenCtx.putImageData(image, 0, 0);
     stats.draws++;
+    stats.drawTimes.push(performance.now());
+    if (stats.drawTimes.length > 600) stats.drawTimes.splice(0, 300);
   }
   // A changed picture is drawn in the next animation frame, and only then.
   function show(rgba) {
     image.data.set(rgba);
     stats.presents++;
+    stats.presentTimes.push(performance.now());
+    if (stats.presentTimes.length > 600) stats.presentTimes.splice(0, 300);
     if (!drawPending) {
       drawPending = true;
       requestAnimationFrame(draw);
@@ -314,8 +319,18 @@ var Module = (function () {
   // A fresh start of the whole program, files included.
   button('again', () => location.reload());
 
+  // The program's sleep while it waits for input alone: over at the next key or click.
+  let waking = null;
+  function idle(ms) {
+    return new Promise(resolve => {
+      const timer = setTimeout(() => { waking = null; resolve(); }, ms);
+      waking = () => { clearTimeout(timer); waking = null; resolve(); };
+    });
+  }
+  function wake() { if (waking) waking(); }
+
   const page = {
-    show, pointer, toggleFullscreen, screenshot, audio, files,
+    show, pointer, toggleFullscreen, screenshot, audio, files, idle, wake,
     milestone(what) {
       stats.milestones[what] = performance.now();
       if (what === 'device menu') status('press S, D, P or N');

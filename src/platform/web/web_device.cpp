@@ -18,6 +18,9 @@ EM_JS(void, zyn_page_pointer, (int visible, int x, int y), { Module.zynPage.poin
 EM_JS(void, zyn_page_fullscreen, (), { Module.zynPage.toggleFullscreen(); });
 EM_JS(void, zyn_page_screenshot, (), { Module.zynPage.screenshot(); });
 EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
+// Sleeps until the reader presses a key or clicks (zyn_page_wake), or ms have passed.
+EM_ASYNC_JS(void, zyn_page_idle, (int ms), { await Module.zynPage.idle(ms); });
+EM_JS(void, zyn_page_wake, (), { Module.zynPage.wake(); });
 
 namespace zyn {
 
@@ -27,6 +30,11 @@ constexpr uint64_t kRetraceUs = 1000000 / 70;
 constexpr uint32_t kBlinkMs = 267;   // text blink and cursor phase
 constexpr uint32_t kFadePassMs = 4;  // modelled cost of one pass over the palette
 constexpr const char* kCanvas = "#screen";
+// A program that polls this many times in a row without drawing, waiting or
+// touching the palette is waiting for input alone: then the page sleeps until
+// an input event (or the next blink of the text screen), not every retrace.
+constexpr uint32_t kIdlePolls = 35;
+constexpr uint32_t kIdleMaxMs = 1000;
 
 // Scan codes of the letters, for Alt+letter.
 constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -77,17 +85,20 @@ void WebDevice::Sleep(uint32_t ms) { emscripten_sleep(ms); }
 // --- screens and palette ---------------------------------------------------
 
 void WebDevice::SetGraphicsMode() {
+  Active();
   mode_ = ScreenMode::Graphics;
   frame_.fill(0);
 }
 
 void WebDevice::SetTextMode() {
+  Active();
   mode_ = ScreenMode::Text;
   console_.Clear();
   for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
 }
 
 void WebDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+  Active();
   palette_[i] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
 }
 
@@ -102,12 +113,14 @@ Rgb WebDevice::GetPaletteEntry(uint8_t i) {
 }
 
 void WebDevice::WritePalette(const uint8_t* t) {
+  Active();
   for (int i = 0; i < 256; ++i) palette_[i] = {uint8_t(t[3 * i] & 63), uint8_t(t[3 * i + 1] & 63), uint8_t(t[3 * i + 2] & 63)};
 }
 
 // --- time --------------------------------------------------------------------
 
 void WebDevice::WaitRetrace() {
+  Active();
   CheckBreak();
   uint64_t next = (NowUs() / kRetraceUs + 1) * kRetraceUs;
   for (uint64_t now = NowUs(); now < next; now = NowUs()) Sleep(uint32_t((next - now + 999) / 1000));
@@ -115,6 +128,7 @@ void WebDevice::WaitRetrace() {
 }
 
 void WebDevice::DelayMs(uint32_t ms) {
+  Active();
   CheckBreak();
   uint64_t end = NowUs() + uint64_t(ms) * 1000;
   for (uint64_t now = NowUs(); now < end; now = NowUs()) {
@@ -128,9 +142,19 @@ void WebDevice::DelayMs(uint32_t ms) {
 bool WebDevice::KeyAvailable() {
   CheckBreak();
   if (keys_.empty()) {
-    // Nothing waiting: sleep until the next retrace, when the page's events have come in.
+    // Nothing waiting: sleep until the next retrace, when the page's events
+    // have come in, or, while the program does nothing but wait for input,
+    // until the next event.
     PresentIfDue();
-    Sleep(MsToNextRetrace());
+    if (++idlePolls_ < kIdlePolls) {
+      Sleep(MsToNextRetrace());
+    } else {
+      uint32_t ms = kIdleMaxMs;
+      if (mode_ == ScreenMode::Text && blinking_)
+        ms = kBlinkMs - uint32_t(uint64_t(emscripten_get_now()) % kBlinkMs) + 1;
+      zyn_page_idle(int(ms));
+      Present(false);
+    }
     CheckBreak();
   }
   PresentIfDue();
@@ -138,6 +162,7 @@ bool WebDevice::KeyAvailable() {
 }
 
 uint8_t WebDevice::ReadKey() {
+  Active();
   for (;;) {
     CheckBreak();
     if (!keys_.empty()) break;
@@ -167,7 +192,10 @@ void WebDevice::CheckBreak() {
 }
 
 EM_BOOL WebDevice::OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
-  return static_cast<WebDevice*>(self)->HandleKeyDown(*e) ? EM_TRUE : EM_FALSE;
+  auto* d = static_cast<WebDevice*>(self);
+  bool mine = d->HandleKeyDown(*e);
+  if (mine) zyn_page_wake();
+  return mine ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -178,7 +206,10 @@ EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) 
   double py = double(e->targetY) * kCanvasHeight / std::max(1.0, h);
   d->pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
   d->pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) ++d->presses_;
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
+    ++d->presses_;
+    zyn_page_wake();
+  }
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && d->pointerShown_ > 0 && d->mode_ == ScreenMode::Graphics) {
     // The pointer follows the mouse at once, as the mouse driver's did.
     d->shownPointer_ = d->pointer_;
@@ -281,9 +312,10 @@ void WebDevice::Present(bool force) {
     if (mode_ == ScreenMode::Graphics)
       changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
     else
-      changed = console_.Generation() != shownConsoleGen_ || (blinking_ && blink != shownBlink_);
+      changed = console_.Generation() != shownConsoleGen_;
   }
-  if (!changed) return;
+  if (changed) Active();  // drawing between polls: not waiting for input alone
+  else if (!(mode_ == ScreenMode::Text && blinking_ && blink != shownBlink_)) return;
 
   CanvasState s{mode_, frame_.data(), &palette_, &console_, blink};
   ComposeCanvas(s, canvas_.data());

@@ -58,6 +58,7 @@ class WebDevice : public Device {
   void CheckBreak();
   void PresentIfDue();
   void Sleep(uint32_t ms);  // gives the page its turn
+  void Active() { idlePolls_ = 0; }  // the program did something besides polling
   uint64_t NowUs() const;
   uint32_t MsToNextRetrace() const;
   bool AnyBlinking() const;
@@ -86,6 +87,7 @@ class WebDevice : public Device {
   PointerPos pointer_{};
   int presses_ = 0;
   uint64_t paletteReads_ = 0;
+  uint32_t idlePolls_ = 0;  // polls in a row that found no key and nothing else done
   double startMs_ = 0;
   bool breakPending_ = false;
   bool attached_ = false;

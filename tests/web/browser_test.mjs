@@ -1,0 +1,360 @@
+// The magazine in a real browser: Debian's Chromium, headless, driven over the
+// DevTools protocol (puppeteer-core), loading build-web/site/ from a local
+// static server. Walks the issue with the keys of walk.txt and compares every
+// step's canvas with the headless device's frame (web_reference), checks the
+// music's level, the downloads, the faults, and prints the figures.
+//
+//   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR [--chromium PATH]
+import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(path.join(root, 'web', 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
+  if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1]]);
+  return acc;
+}, []));
+const site = path.resolve(args.site || path.join(root, 'build-web/site'));
+const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/walk'));
+const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web/reference/walk-break'));
+const chromium = args.chromium || '/usr/bin/chromium';
+const failDir = path.join(path.dirname(site), 'browser-failures');
+
+const W = 640, H = 400;
+let passed = 0, failed = 0;
+const figures = [];
+
+function check(name, ok, detail = '') {
+  if (ok) { passed++; console.log(`  ok    ${name}`); }
+  else { failed++; console.log(`  FAIL  ${name}${detail ? ': ' + detail : ''}`); }
+  return ok;
+}
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// --- the server ------------------------------------------------------------------
+
+async function startServer() {
+  const child = spawn('python3', [path.join(root, 'scripts/serve-web'), '--port', '0', site],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let buf = '';
+    child.stdout.on('data', d => {
+      buf += d;
+      const m = buf.match(/^(http:\S+)\n/);
+      if (m) resolve(m[1]);
+    });
+    child.on('exit', code => reject(new Error('the server stopped: ' + code)));
+    setTimeout(() => reject(new Error('the server did not start')), 10000);
+  });
+  return { url, stop: () => child.kill() };
+}
+
+// --- pages --------------------------------------------------------------------------
+
+// The same hash in the page and here, over the R, G, B, A bytes of the canvas.
+function fnv(bytes) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; ++i) { h ^= bytes[i]; h = Math.imul(h, 0x01000193) >>> 0; }
+  return h >>> 0;
+}
+const pageHash = `(() => {
+  const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
+  let h = 0x811c9dc5;
+  for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193) >>> 0; }
+  return h >>> 0;
+})()`;
+
+async function canvasBytes(page) {
+  const b64 = await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 32768) s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  return n;
+}
+
+// Waits until the canvas shows one of the expected pictures.
+async function waitForPicture(page, name, expected, timeoutMs = 15000) {
+  const hashes = expected.map(fnv);
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const h = await page.evaluate(pageHash);
+    if (hashes.includes(h)) return true;
+    await sleep(50);
+  }
+  const got = await canvasBytes(page);
+  fs.mkdirSync(failDir, { recursive: true });
+  await page.screenshot({ path: path.join(failDir, name + '.png') });
+  console.log(`        ${Math.min(...expected.map(e => differing(got, e)))} pixels differ; page saved in ${failDir}`);
+  return false;
+}
+
+async function newPage(browser, downloads) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  const log = [];
+  page.on('console', m => log.push(m.text()));
+  page.on('pageerror', e => log.push('pageerror: ' + e.message));
+  const cdp = await page.createCDPSession();
+  if (downloads) await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  return { page, log, cdp };
+}
+
+async function waitFor(page, fn, timeoutMs = 10000, ...fnArgs) {
+  return page.waitForFunction(fn, { timeout: timeoutMs, polling: 50 }, ...fnArgs).then(() => true, () => false);
+}
+
+// A walk token as the reader types it.
+async function press(page, token) {
+  const named = { Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
+    ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
+    PageUp: 'PageUp', PageDown: 'PageDown', Home: 'Home', End: 'End', Insert: 'Insert', Delete: 'Delete' };
+  if (token === 'ShiftTab') { await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift'); return; }
+  if (token === 'Ctrl+C') { await page.keyboard.down('Control'); await page.keyboard.press('KeyC'); await page.keyboard.up('Control'); return; }
+  if (token.startsWith('Alt+')) { await page.keyboard.down('Alt'); await page.keyboard.press('Key' + token[4].toUpperCase()); await page.keyboard.up('Alt'); return; }
+  if (/^F([1-9]|10)$/.test(token)) { await page.keyboard.press(token); return; }
+  await page.keyboard.press(named[token] || token);
+}
+
+function reference(dir) {
+  const meta = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
+  for (const s of meta.steps) {
+    s.pictures = ['on', 'off'].map(p => fs.readFileSync(path.join(dir, `${s.stem}.${p}.rgba`)));
+  }
+  return meta;
+}
+
+// Main-thread busy time over `ms`, as a share of one core.
+async function cpuShare(page, ms) {
+  const m0 = await page.metrics();
+  await sleep(ms);
+  const m1 = await page.metrics();
+  return (m1.TaskDuration - m0.TaskDuration) / ((m1.Timestamp - m0.Timestamp) || ms / 1000);
+}
+
+async function waitForLevel(page, pred, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  let level = 0;
+  while (Date.now() < end) {
+    level = await page.evaluate(() => window.zynPage.audio.level());
+    if (pred(level)) return level;
+    await sleep(100);
+  }
+  return level;
+}
+
+// --- the runs -----------------------------------------------------------------------
+
+async function walk(browser, url, downloads) {
+  console.log('walk: the whole magazine');
+  const ref = reference(refDir);
+  const { page, log, cdp } = await newPage(browser, downloads);
+  await page.goto(url);
+  const reached = await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
+  if (!check('the device menu comes up', reached, log.join(' | '))) return page;
+  const t = await page.evaluate(() => window.zynStats.milestones['device menu']);
+  figures.push(`time from load to the device menu: ${t.toFixed(0)} ms`);
+  const res = await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+    .map(e => ({ name: e.name.split('/').slice(3).join('/') || 'index.html', bytes: e.transferSize || 0, body: e.encodedBodySize || 0 })));
+  const total = res.reduce((n, r) => n + r.bytes, 0);
+  figures.push(`transferred before the device menu: ${(total / 1024).toFixed(0)} KiB (${res.map(r => r.name).join(', ')})`);
+  check('the screen-shot file and the player are not fetched before the device menu',
+    !res.some(r => /ZYN93-05\.DAT$|^player\//.test(r.name) && r.body > 0), JSON.stringify(res));
+
+  let stepIndex = 0;
+  for (const step of ref.steps) {
+    for (let k = 0; k < step.keys.length; ++k) {
+      if (k > 0) await sleep(ref.betweenKeysMs);
+      await press(page, step.keys[k]);
+    }
+    if (step.end) {
+      await waitFor(page, () => window.zynStats.ended, 20000);
+    }
+    if (step.compare) check(`step ${step.name}: the canvas equals the headless device's`, await waitForPicture(page, step.stem, step.pictures));
+    else await sleep(3000);
+
+    if (stepIndex === 0) {
+      const share = await cpuShare(page, 3000);
+      figures.push(`page CPU waiting at the device menu: ${(share * 100).toFixed(2)}% of one core`);
+      check('an idle page at the device menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+      // F12 saves the screen as a PNG download, and is not a key of the magazine.
+      await page.keyboard.press('F12');
+      const shot = path.join(downloads, 'ZYNSHOT0.PNG');
+      for (let i = 0; i < 50 && !fs.existsSync(shot); ++i) await sleep(100);
+      check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
+        fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])));
+    }
+    if (step.name === 'graphics') {
+      const level = await waitForLevel(page, l => l > 0.005);
+      check('music plays after S (the worklet\'s output is not silent)', level > 0.005, 'level ' + level);
+      const rate = await page.evaluate(() => window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate);
+      check('the Sound Blaster plays at the rate asked for (10 kHz)', rate === 10000, String(rate));
+    }
+    if (step.name === 'scroller') {
+      const times = await page.evaluate(() => window.zynStats.presentTimes.slice());
+      const recent = times.filter(x => x > times[times.length - 1] - 2500);
+      const gaps = recent.slice(1).map((x, i) => x - recent[i]);
+      if (gaps.length > 10) {
+        const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+        const sd = Math.sqrt(gaps.reduce((a, b) => a + (b - mean) ** 2, 0) / gaps.length);
+        figures.push(`scroller frame pacing: ${gaps.length} frames in 2.5 s, ${mean.toFixed(2)} ms apart (sd ${sd.toFixed(2)} ms, longest ${Math.max(...gaps).toFixed(1)} ms)`);
+      }
+    }
+    stepIndex++;
+  }
+
+  // The reader's files: each offered as a download, the same bytes as the native program's.
+  for (const name of ref.files) {
+    const got = path.join(downloads, name);
+    for (let i = 0; i < 50 && !fs.existsSync(got); ++i) await sleep(100);
+    const want = fs.readFileSync(path.join(refDir, 'files', name));
+    check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
+  }
+
+  const end = await page.evaluate(() => ({
+    ended: window.zynStats.ended, folder: window.Module.FS.readdir('.').filter(n => n !== '.' && n !== '..'),
+    again: !document.getElementById('again').hidden,
+    notes: window.zynStats.notes,
+  }));
+  check('the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
+  check('its data files are deleted at the end', !end.folder.some(n => /^zynissue\./i.test(n)), end.folder.join(','));
+  check('no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
+  check('the closing lines keep a button to read the issue again', end.again);
+
+  // The button: a fresh start of the whole program.
+  await page.click('#again');
+  const again = await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'] && !window.zynStats.ended, 10000);
+  check('"read the issue again" starts afresh, data files included', again &&
+    await page.evaluate(() => window.Module.FS.readdir('.').some(n => /^zynissue\.txt$/i.test(n))));
+  if (again) check('  ...at the same device menu', await waitForPicture(page, 'again', ref.steps[0].pictures));
+  await page.close();
+}
+
+async function quiet(browser, url) {
+  console.log('quiet: no sound');
+  const { page } = await newPage(browser);
+  await page.goto(url);
+  await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+  await page.keyboard.press('n');
+  await sleep(1500);
+  const level = await waitForLevel(page, l => l > 0, 1000);
+  check('no music after N', level === 0, 'level ' + level);
+  // The keys the magazine uses do not scroll or move the page.
+  const prevented = await page.evaluate(() => new Promise(resolve => {
+    const seen = [];
+    const listen = e => { seen.push(e.key + ':' + e.defaultPrevented); };
+    window.addEventListener('keydown', listen);
+    window.zynSeen = seen;
+    resolve();
+  }));
+  for (const k of ['PageDown', 'Space', 'ArrowDown', 'Tab', 'Backspace', 'Home']) await page.keyboard.press(k);
+  const seen = await page.evaluate(() => window.zynSeen);
+  check('the magazine\'s keys do not reach the page (scrolling, focus, back)', seen.length === 6 && seen.every(s => s.endsWith(':true')), seen.join(' '));
+  void prevented;
+  await page.close();
+}
+
+async function faults(browser, url) {
+  console.log('faults: what the server or the browser lacks');
+  // No screen-shot file and no player: screen shots off, music silent, the magazine goes on.
+  {
+    const { page, log } = await newPage(browser);
+    await page.setRequestInterception(true);
+    page.on('request', r => {
+      if (/ZYN93-05\.DAT$|\/player\//.test(r.url())) r.respond({ status: 404, body: 'not here' });
+      else r.continue();
+    });
+    await page.goto(url);
+    const up = await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+    check('without the screen-shot file the device menu comes up', up);
+    const text = await page.evaluate(() => window.zynStats.notes.join(' | '));
+    check('...and the console says the screen shots are off', /not on the server.*screen shots are off/.test(text), text);
+    await page.keyboard.press('s');
+    const said = await waitFor(page, () => window.zynStats.notes.some(n => /music player failed/.test(n)), 15000);
+    check('a player that fails to load: the console says so', said, log.join(' | '));
+    await page.keyboard.press('Space');
+    check('...and the magazine goes on', await waitFor(page, () => window.zynStats.ended || window.zynStats.presents > 5));
+    await page.close();
+  }
+  // A truncated screen-shot file: left out at load.
+  {
+    const { page } = await newPage(browser);
+    await page.setRequestInterception(true);
+    const whole = fs.readFileSync(path.join(site, 'ZYN93-05.DAT'));
+    page.on('request', r => {
+      if (/ZYN93-05\.DAT$/.test(r.url())) r.respond({ status: 200, contentType: 'application/octet-stream', body: whole.subarray(0, 1000) });
+      else r.continue();
+    });
+    await page.goto(url);
+    await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+    const text = await page.evaluate(() => window.zynStats.notes.join(' | '));
+    check('a truncated screen-shot file: screen shots off, and said why', /truncated.*screen shots are off/.test(text), text);
+    const folder = await page.evaluate(() => window.Module.FS.readdir('.'));
+    check('...and it is not in the folder', !folder.includes('ZYN93-05.DAT'), folder.join(','));
+    await page.close();
+  }
+  // The keyboard break: the error report, as on disk, stays on the page.
+  {
+    const ref = reference(breakRefDir);
+    const { page } = await newPage(browser);
+    await page.goto(url);
+    await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+    check('break: the device menu as the headless device shows it', await waitForPicture(page, 'break-menu', ref.steps[0].pictures));
+    await press(page, 'Ctrl+C');
+    await waitFor(page, () => window.zynStats.ended, 10000);
+    const ended = await page.evaluate(() => window.zynStats.ended);
+    check('Ctrl+C is the keyboard break (status 255, reported)', ended && ended.status === 255 && ended.reported, JSON.stringify(ended));
+    check('the error report stays on the canvas, as the headless device shows it', await waitForPicture(page, 'break-report', ref.steps[1].pictures));
+    await page.close();
+  }
+}
+
+async function main() {
+  for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'), chromium]) {
+    if (!fs.existsSync(need)) { console.error(`browser test: ${need} is missing`); process.exit(2); }
+  }
+  const server = await startServer();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-downloads-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling'],
+  });
+  const started = Date.now();
+  try {
+    console.log(`browser test: ${await browser.version()} on ${server.url}`);
+    const sizes = fs.readdirSync(site, { recursive: true }).map(f => path.join(site, f)).filter(f => fs.statSync(f).isFile());
+    const total = sizes.reduce((n, f) => n + fs.statSync(f).size, 0);
+    figures.push(`site size: ${(total / 1024).toFixed(0)} KiB in ${sizes.length} files`);
+    await walk(browser, server.url, downloads);
+    await quiet(browser, server.url);
+    await faults(browser, server.url);
+  } catch (e) {
+    check('the browser test ran to its end', false, e.stack || String(e));
+  } finally {
+    await browser.close();
+    server.stop();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+  console.log('figures:');
+  for (const f of figures) console.log('  ' + f);
+  console.log(`browser test took ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
