@@ -7,7 +7,9 @@
 
 #include "common/keys.h"
 #include "menu/menu_support.h"
+#include "common/number_text.h"
 #include "screen/panels.h"
+#include "stats/group_pages.h"
 
 namespace zyn {
 namespace {
@@ -237,6 +239,171 @@ TEST(MenuLoop, MovingTheHighlightRepaintsOnlyTheTwoZones) {
       EXPECT_GT(changedTo, 0);
     }
   }
+}
+
+}  // namespace
+}  // namespace zyn
+
+namespace zyn {
+namespace {
+
+using test::MenuHarness;
+
+bool IsMenuBackground(const MenuHarness& h, int x, int y) {
+  return h.device.Pixel(x, y) == h.issue.menuBackground[y * kScreenWidth + x];
+}
+
+// The panel of every menu in both sort orders: its size and place, the zones
+// of its selectable items, and the group panel under a group's list in order 1
+// only (menus 10 to 20; not "Other").
+TEST(MenuLoop, PanelGeometryAndTheGroupPanel) {
+  for (uint8_t order : {1, 2}) {
+    MenuHarness h(false, order);
+    int groupPanels = 0;
+    for (uint8_t m : ReachableMenus(h.tree)) {
+      SCOPED_TRACE("order " + std::to_string(order) + " menu " + std::to_string(m));
+      h.Show(m);
+      const int n = h.tree.Count(m);
+      size_t longest = 0;
+      for (uint8_t i = 1; i <= n; ++i) longest = std::max(longest, h.tree.Item(m, i)->title.View().size());
+      const bool grouped = order == 1 && m >= 10 && m <= 20;
+      const int H = 7 * n + 10, w = 7 * int(longest) + 22;
+      const int x = (320 - w) / 2, y = ((grouped ? 150 : 175) - H) / 2;
+      ASSERT_GE(y, 1);
+      EXPECT_EQ(h.device.Pixel(x, y), kBevelLight);
+      EXPECT_EQ(h.device.Pixel(x, y + H - 1), kBevelLight);
+      EXPECT_EQ(h.device.Pixel(x + w, y + 1), kBevelDark);
+      EXPECT_EQ(h.device.Pixel(x + w, y + H), kBevelDark);
+      EXPECT_EQ(h.device.Pixel(x + 2, y + 2), kPanelFace);
+      EXPECT_TRUE(IsMenuBackground(h, x - 1, y));
+      EXPECT_TRUE(IsMenuBackground(h, x, y - 1));
+      EXPECT_TRUE(IsMenuBackground(h, x + w + 1, y + H));
+      EXPECT_TRUE(IsMenuBackground(h, x + w, y + H + 1));
+
+      // Zone 1 is the button; then one zone per selectable item, in order.
+      const std::vector<int> items = h.Selectable(m);
+      ASSERT_EQ(h.screen.zones.count, 1 + items.size());
+      const HotZone& b = h.Zone(1);
+      EXPECT_EQ(std::vector<int>({b.x1, b.y1, b.x2, b.y2, b.item, b.key}), std::vector<int>({8, 191, 36, 199, 0, 27}));
+      for (size_t k = 0; k < items.size(); ++k) {
+        const int i = items[k];
+        const HotZone& z = h.Zone(int(k) + 2);
+        EXPECT_EQ(std::vector<int>({z.x1, z.y1, z.x2, z.y2, z.markerX, z.markerY, z.item, z.key}),
+                  std::vector<int>({x + 15, y + 7 * (i - 1) + 5, x + w, y + 7 * i + 4, x + 5, y + 7 * (i - 1) + 6, i, 0}))
+            << "item " << i;
+      }
+
+      // Below the menu panel: the group panel, or the background down to the button.
+      const int top = y + H + 5;
+      if (grouped) {
+        ++groupPanels;
+        int gw = 0;
+        for (const std::string& line : GroupPanelLines(h.stats, uint8_t(m - 9))) gw = std::max(gw, 6 * int(line.size()) + 10);
+        const int gx = (320 - gw) / 2;
+        EXPECT_EQ(h.device.Pixel(gx, top), kBevelLight);
+        EXPECT_EQ(h.device.Pixel(gx + gw, top + 45), kBevelDark);
+        EXPECT_EQ(h.device.Pixel(gx + gw, top + 1), kBevelDark);
+        EXPECT_TRUE(IsMenuBackground(h, gx - 1, top));
+        EXPECT_TRUE(IsMenuBackground(h, gx, top - 1));
+        EXPECT_TRUE(IsMenuBackground(h, gx + gw + 1, top + 45));
+        EXPECT_TRUE(IsMenuBackground(h, gx, top + 46));
+      } else {
+        int drawn = 0;
+        for (int yy = y + H + 1; yy < 189; ++yy)
+          for (int xx = 0; xx < 320; ++xx) drawn += !IsMenuBackground(h, xx, yy);
+        EXPECT_EQ(drawn, 0);
+      }
+    }
+    EXPECT_EQ(groupPanels, order == 1 ? 11 : 0);
+  }
+}
+
+// Group 1 of the fixture carries 44,096,035 bytes, so its cumulative bytes
+// take 10 characters: the widest of the five lines has 30 + 4 + 10.
+TEST(MenuLoop, GroupPanelWidthAndPlace) {
+  MenuHarness h;
+  ASSERT_EQ(GroupedText(h.stats.CumulativeBytes(1)).size(), 10u);
+  h.Show(10);
+  const int H = 7 * h.tree.Count(10) + 10, y = (150 - H) / 2;
+  const int top = y + H + 5;
+  EXPECT_EQ(h.device.Pixel(23, top), kBevelLight);
+  EXPECT_EQ(h.device.Pixel(23 + 274, top + 45), kBevelDark);
+  EXPECT_TRUE(IsMenuBackground(h, 22, top));
+  EXPECT_TRUE(IsMenuBackground(h, 23 + 275, top + 45));
+  // The labels are drawn in colour 4 (entries 16-20), the values in colour 3 (11-15).
+  int labels = 0, values = 0;
+  for (int yy = top + 5; yy < top + 40; ++yy)
+    for (int xx = 23; xx <= 23 + 274; ++xx) {
+      const uint8_t p = h.device.Pixel(xx, yy);
+      labels += p >= 16 && p <= 20;
+      values += p >= 11 && p <= 15;
+    }
+  EXPECT_GT(labels, 0);
+  EXPECT_GT(values, 0);
+}
+
+// Clicks, with the pointer on: an item is highlighted where it was clicked and
+// opened; the button acts as Esc; a key of the same pass wins over the click.
+TEST(MenuLoop, ClicksOnZones) {
+  enum class Target { Item2, Item3, Button, Nothing };
+  struct Case {
+    const char* name;
+    Target click;
+    std::vector<uint8_t> keysAfter;  // in the same pass as the click (0: extended follows)
+    std::vector<std::string> opened;
+    uint8_t menuAfter;
+  };
+  const std::vector<Case> cases = {
+      {"click an item", Target::Item3, {}, {"page 201"}, 2},
+      {"click the button", Target::Button, {}, {}, 1},
+      {"click outside every zone", Target::Nothing, {}, {}, 2},
+      {"Enter wins over the click", Target::Item3, {13}, {"page 200"}, 2},
+      {"Esc wins over the click", Target::Item3, {27}, {}, 1},
+      {"Enter wins over the button", Target::Button, {13}, {"page 200"}, 2},
+      {"a cursor key chooses nothing, the click acts", Target::Item3, {0, scan::kDown}, {"page 201"}, 2},
+      {"a theme key wins over the click", Target::Item2, {'3'}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuHarness h(true);
+    h.tree.EnterSubmenu(2, 1);  // general notes, pages only
+    h.Show(2);
+    const int z2 = h.ZoneOfItem(2), z3 = h.ZoneOfItem(3);
+    const HotZone clicked = h.Zone(c.click == Target::Item2 ? z2 : z3);
+    switch (c.click) {
+      case Target::Item2: h.ClickZone(z2); break;
+      case Target::Item3: h.ClickZone(z3); break;
+      case Target::Button: h.ClickZone(1); break;
+      case Target::Nothing: h.ClickAt(2, 100); break;
+    }
+    for (uint8_t k : c.keysAfter) h.device.Key(k);
+    // The page sees the highlight moved to the clicked item, off the first.
+    std::vector<int> marker;
+    h.pages.onShow = [&] {
+      marker = {h.device.Pixel(clicked.markerX + 1, clicked.markerY), h.device.Pixel(h.Zone(2).markerX + 1, h.Zone(2).markerY)};
+    };
+    uint8_t menuAfter = 0;
+    h.device.Wait(5).Do([&] { menuAfter = h.tree.Current(); });
+    for (int i = 0; i <= h.tree.Depth() + 1; ++i) h.device.Key(27);
+    RunMenuLoop(h.loop);
+    EXPECT_TRUE(h.device.PointerShown());
+    EXPECT_EQ(h.pages.calls, c.opened);
+    EXPECT_EQ(menuAfter, c.menuAfter);
+    if (c.opened == std::vector<std::string>{"page 201"}) {
+      EXPECT_EQ(marker, (std::vector<int>{kSelectionMarker[0][1], kPanelFace}));
+    }
+  }
+}
+
+// The Quit button at the main menu ends the loop as Esc does.
+TEST(MenuLoop, ClickOnQuitEndsTheMagazine) {
+  MenuHarness h(true);
+  h.Show(1);
+  h.ClickZone(1);
+  h.loop.firstPass = true;
+  RunMenuLoop(h.loop);
+  EXPECT_TRUE(h.device.ScriptDone());
+  EXPECT_TRUE(h.pages.calls.empty());
 }
 
 }  // namespace
