@@ -318,6 +318,26 @@ TEST(MenuLoop, PanelGeometryAndTheGroupPanel) {
   }
 }
 
+// A menu taller than the screen (the tree allows 31 items) starts at the top
+// row instead of above the screen, and its zones keep on-screen coordinates.
+TEST(MenuLoop, MenuTallerThanTheScreenStartsAtTheTop) {
+  MenuHarness h;
+  for (uint8_t i = 1; i <= MenuTree::kSlots; ++i) {
+    MenuItem& it = h.tree.EnsureMenuItem(9, i);
+    it.title.Assign("Item " + std::to_string(i));
+    it.kind = ActionKind::TextPage;
+    it.argument = i;
+  }
+  h.tree.SetCount(9, MenuTree::kSlots);
+  h.Show(9);
+  EXPECT_EQ(h.device.Pixel(h.Zone(2).x1 - 15, 0), kBevelLight);
+  ASSERT_EQ(h.screen.zones.count, kZoneCount);  // the button and the first 29 items
+  EXPECT_EQ(h.Zone(2).y1, 5);
+  EXPECT_EQ(h.Zone(kZoneCount).item, 29);
+  for (int step = 0; step < 29; ++step) MoveHighlight(h.loop, kKeyDown, false);
+  EXPECT_EQ(h.HighlightedItem(), 1);
+}
+
 // Group 1 of the fixture carries 44,096,035 bytes, so its cumulative bytes
 // take 10 characters: the widest of the five lines has 30 + 4 + 10.
 TEST(MenuLoop, GroupPanelWidthAndPlace) {
