@@ -1,10 +1,12 @@
 #include "platform/sdl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "common/keys.h"
 #include "common/run_error.h"
@@ -114,9 +116,11 @@ void SdlDevice::WritePalette(const uint8_t* t) {
 void SdlDevice::WaitRetrace() {
   CheckBreakAndClose();
   if (closeRequested_) return;
-  uint64_t next = (NowUs() / kRetraceUs + 1) * kRetraceUs;
-  for (uint64_t now = NowUs(); now < next; now = NowUs()) Pump(uint32_t((next - now) / 1000));
-  PresentIfDue();
+  SleepUntil((NowUs() / kRetraceUs + 1) * kRetraceUs);
+  // Every retrace waited for is shown, so a loop paced by the retrace (the
+  // scroller) runs at a 70 Hz display's pace whatever the host's refresh.
+  Present(false);
+  retraceWaited_ = true;
 }
 
 void SdlDevice::DelayMs(uint32_t ms) {
@@ -124,8 +128,21 @@ void SdlDevice::DelayMs(uint32_t ms) {
   if (closeRequested_) return;
   uint64_t end = NowUs() + uint64_t(ms) * 1000;
   for (uint64_t now = NowUs(); now < end && !closeRequested_; now = NowUs()) {
-    Pump(std::min<uint32_t>(uint32_t((end - now) / 1000), MsToNextRetrace()));
+    SleepUntil(std::min(end, (now / kRetraceUs + 1) * kRetraceUs));
     PresentIfDue();
+  }
+}
+
+void SdlDevice::SleepUntil(uint64_t us) {
+  for (uint64_t now = NowUs(); now < us && !closeRequested_; now = NowUs()) {
+    uint64_t left = us - now;
+    if (left >= 1000) {
+      Pump(uint32_t(left / 1000));
+    } else {
+      // The last part of a millisecond: sleep it too rather than poll.
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
+      Pump(0);
+    }
   }
 }
 
@@ -134,8 +151,11 @@ void SdlDevice::DelayMs(uint32_t ms) {
 bool SdlDevice::KeyAvailable() {
   CheckBreakAndClose();
   Pump(0);
-  if (keys_.empty()) {
-    // Nothing waiting: sleep on the event queue until the next retrace at most.
+  // Nothing waiting: sleep on the event queue until the next retrace at most,
+  // unless the caller has just waited for a retrace and so paces itself.
+  const bool paced = retraceWaited_;
+  retraceWaited_ = false;
+  if (keys_.empty() && !paced) {
     PresentIfDue();
     Pump(MsToNextRetrace());
     CheckBreakAndClose();
