@@ -147,7 +147,7 @@ TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
   Take(p, steps, {"Up", -1, -1, "highlight up"});
   Take(p, steps, {"Return", -1, -1, "the group menu"});
   Take(p, steps, {"Return", -1, -1, "a group's list with its panel"});
-  Take(p, steps, {"Down", -1, -1, "its first review"});
+  Take(p, steps, {"Down", -1, -1, "the next review"});
   Take(p, steps, {"Return", -1, -1, "a review page"});
   Take(p, steps, {"Next", -1, -1, "page down"});
   Take(p, steps, {"e", -1, -1, "the extract"});
@@ -164,7 +164,7 @@ TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
   Take(p, steps, ClickZone(last_, 3, "a click on an item"));
   Take(p, steps, {"Escape", -1, -1, "back"});
   Take(p, steps, {"2", -1, -1, "the green theme"});
-  Take(p, steps, {"Escape", -1, -1, "quit"});
+  ASSERT_TRUE(p.Key("Escape"));  // quit
 
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
   EXPECT_FALSE(fs::exists(dir.path / "zynissue.idx"));
