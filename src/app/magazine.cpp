@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/error_report.h"
+#include "app/pages.h"
 #include "common/keys.h"
 #include "embedded/data_files.h"
 #include "menu/menu_tree.h"
@@ -151,6 +152,7 @@ Outcome RunMagazine(Magazine& m) {
     try {
       Initialise(m);
       StartUp(m);
+      Browse(m);
       ShutDown(m);
     } catch (const WindowClosed&) {
       ShutDown(m, true);

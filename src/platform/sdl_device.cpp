@@ -27,12 +27,6 @@ constexpr uint32_t kFadePassMs = 4;         // modelled cost of one pass over th
 constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-// The pointer: an arrow of 1 (outline) and 2 (fill) over canvas pixels.
-constexpr const char* kArrow[] = {
-    "1",          "11",         "121",        "1221",       "12221",      "122221",
-    "1222221",    "12222221",   "122222221",  "1222222221", "12222211111", "1221221",
-    "121 1221",   "11  1221",   "1    1221",  "     1221",  "      11",
-};
 
 }  // namespace
 
@@ -362,17 +356,8 @@ void SdlDevice::Present(bool force) {
   lastPresentUs_ = NowUs();
   if (!changed) return;
 
-  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink};
+  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
   ComposeCanvas(s, canvas_.data());
-  if (pointerVisible) {
-    int bx = pointer_.x, by = pointer_.y * 2;
-    for (int r = 0; r < int(sizeof kArrow / sizeof kArrow[0]); ++r)
-      for (int c = 0; kArrow[r][c]; ++c) {
-        int x = bx + c, y = by + r;
-        if (x >= kCanvasWidth || y >= kCanvasHeight || kArrow[r][c] == ' ') continue;
-        canvas_[y * kCanvasWidth + x] = kArrow[r][c] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
-      }
-  }
   Blit();
 
   if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();
