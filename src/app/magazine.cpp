@@ -4,20 +4,22 @@
 #include <new>
 
 #include "app/error_report.h"
+#include "app/pages.h"
 #include "common/keys.h"
 #include "embedded/data_files.h"
 #include "menu/menu_tree.h"
 #include "music/music_control.h"
+#include "pictures/pictures.h"
 #include "screen/coloured_line.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
+#include "shots/shot_viewer.h"
 
 namespace zyn {
 
 namespace {
 
 constexpr const char* kMusicFile = "ZYNISSUE.MUS";
-constexpr const char* kShotFile = "ZYN93-05.DAT";
 // Shut-down deletes the data files under these names.
 constexpr const char* kDeleteNames[3] = {"zynissue.mus", "zynissue.idx", "zynissue.txt"};
 
@@ -87,7 +89,7 @@ void StartUp(Magazine& m) {
 
   ShowStartupScreen(m);
   WriteMachineReport(dev, m.machine, m.blocks);
-  m.settings.screenShotsAvailable = m.dir.Exists(kShotFile);
+  m.settings.screenShotsAvailable = m.dir.Exists(kShotFileName);
   Line(m, std::string("\xF9" "9Screen Shots Are ") + (m.settings.screenShotsAvailable ? "On" : "Off"));
 
   Line(m, "\xF9" "9Select Sound Output Device");
@@ -121,6 +123,7 @@ void StartUp(Magazine& m) {
 
   FadeToBlack(m.screen);
   dev.SetGraphicsMode();
+  ShowTitle(m.screen, m.issue);
   WaitKeyOrClick(m.screen);
   FadeToBlack(m.screen);
   ShowBackground(m.screen, Background::Menu, true);
@@ -149,6 +152,7 @@ Outcome RunMagazine(Magazine& m) {
     try {
       Initialise(m);
       StartUp(m);
+      Browse(m);
       ShutDown(m);
     } catch (const WindowClosed&) {
       ShutDown(m, true);

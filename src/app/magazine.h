@@ -12,6 +12,7 @@
 #include "embedded/issue.h"
 #include "music/music_player.h"
 #include "platform/dos_files.h"
+#include "reviews/page_viewer.h"
 #include "reviews/review_index.h"
 #include "screen/device.h"
 #include "screen/screen_layer.h"
@@ -34,6 +35,7 @@ struct Magazine {
   BlockOps blocks;
   ScreenLayer screen;  // fonts, writer state, zones, interface palette, theme
   IssueModel model;    // menu tree, group statistics
+  PageState page;      // the page buffer and the review being read
   bool reportInstalled = false;  // the error report is the exit procedure
   int dataFilesWritten = 0;      // how many of the three this run has written
   // Told of milestones ("device menu"), for timing the start-up.

@@ -41,6 +41,10 @@ inline constexpr int kMenuRowPitch = 7;
 inline constexpr int kMenuCharWidth = 7;
 
 void RunMenuLoop(MenuLoop& loop);
+// The drawing phase of the loop: the zones afresh with the Quit/Back button's,
+// the menu background (except on the first pass), the panel, the highlight on
+// the first selectable item and the button.
+void DrawMenuScreen(MenuLoop& loop);
 // The panel of the current menu; registers a zone for each selectable item.
 void DrawMenuPanel(MenuLoop& loop);
 // Moves the highlight by key (or to the first selectable item on a start

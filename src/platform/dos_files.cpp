@@ -88,6 +88,26 @@ void DosDir::Delete(const std::string& name, uint16_t mod, uint16_t line) const 
   if (!fs::remove(*found, ec) || ec) Fail(ec ? ec.value() : ENOENT, kErrAccessDenied, mod, line, "delete " + found->string());
 }
 
+void DosDir::Rename(const std::string& from, const std::string& to, uint16_t mod, uint16_t line) const {
+  auto found = Find(from);
+  if (!found) throw RunError(kErrFileNotFound, mod, line, "rename " + from + ": not found");
+  const fs::path target = PathFor(to);
+  errno = 0;
+  if (std::rename(found->c_str(), target.c_str()) != 0)
+    Fail(errno, kErrAccessDenied, mod, line, "rename " + found->string() + " to " + target.string());
+}
+
+void DosDir::Discard(const std::string& name) const noexcept {
+  try {
+    if (auto found = Find(name)) {
+      std::error_code ec;
+      fs::remove(*found, ec);
+    }
+  } catch (...) {
+    // Nothing more can be done; the failure being reported matters more.
+  }
+}
+
 DosFile::DosFile(DosFile&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
 DosFile& DosFile::operator=(DosFile&& o) noexcept {
   if (this != &o) {

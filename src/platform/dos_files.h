@@ -31,6 +31,12 @@ class DosDir {
   // Opens an existing file for reading.
   DosFile Open(const std::string& name, uint16_t mod, uint16_t line) const;
   void Delete(const std::string& name, uint16_t mod, uint16_t line) const;
+  // Gives the existing file `from` the name `to` in one step, replacing a file
+  // that matches `to` (so a reader never finds half of either).
+  void Rename(const std::string& from, const std::string& to, uint16_t mod, uint16_t line) const;
+  // Deletes the file if it is there and says nothing otherwise: the clean-up
+  // after a failure that is already being reported.
+  void Discard(const std::string& name) const noexcept;
 
   const std::filesystem::path& root() const { return root_; }
 

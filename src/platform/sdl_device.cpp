@@ -1,10 +1,12 @@
 #include "platform/sdl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "common/keys.h"
 #include "common/run_error.h"
@@ -25,12 +27,6 @@ constexpr uint32_t kFadePassMs = 4;         // modelled cost of one pass over th
 constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-// The pointer: an arrow of 1 (outline) and 2 (fill) over canvas pixels.
-constexpr const char* kArrow[] = {
-    "1",          "11",         "121",        "1221",       "12221",      "122221",
-    "1222221",    "12222221",   "122222221",  "1222222221", "12222211111", "1221221",
-    "121 1221",   "11  1221",   "1    1221",  "     1221",  "      11",
-};
 
 }  // namespace
 
@@ -114,9 +110,11 @@ void SdlDevice::WritePalette(const uint8_t* t) {
 void SdlDevice::WaitRetrace() {
   CheckBreakAndClose();
   if (closeRequested_) return;
-  uint64_t next = (NowUs() / kRetraceUs + 1) * kRetraceUs;
-  for (uint64_t now = NowUs(); now < next; now = NowUs()) Pump(uint32_t((next - now) / 1000));
-  PresentIfDue();
+  SleepUntil((NowUs() / kRetraceUs + 1) * kRetraceUs);
+  // Every retrace waited for is shown, so a loop paced by the retrace (the
+  // scroller) runs at a 70 Hz display's pace whatever the host's refresh.
+  Present(false);
+  retraceWaited_ = true;
 }
 
 void SdlDevice::DelayMs(uint32_t ms) {
@@ -124,8 +122,21 @@ void SdlDevice::DelayMs(uint32_t ms) {
   if (closeRequested_) return;
   uint64_t end = NowUs() + uint64_t(ms) * 1000;
   for (uint64_t now = NowUs(); now < end && !closeRequested_; now = NowUs()) {
-    Pump(std::min<uint32_t>(uint32_t((end - now) / 1000), MsToNextRetrace()));
+    SleepUntil(std::min(end, (now / kRetraceUs + 1) * kRetraceUs));
     PresentIfDue();
+  }
+}
+
+void SdlDevice::SleepUntil(uint64_t us) {
+  for (uint64_t now = NowUs(); now < us && !closeRequested_; now = NowUs()) {
+    uint64_t left = us - now;
+    if (left >= 1000) {
+      Pump(uint32_t(left / 1000));
+    } else {
+      // The last part of a millisecond: sleep it too rather than poll.
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
+      Pump(0);
+    }
   }
 }
 
@@ -134,8 +145,11 @@ void SdlDevice::DelayMs(uint32_t ms) {
 bool SdlDevice::KeyAvailable() {
   CheckBreakAndClose();
   Pump(0);
-  if (keys_.empty()) {
-    // Nothing waiting: sleep on the event queue until the next retrace at most.
+  // Nothing waiting: sleep on the event queue until the next retrace at most,
+  // unless the caller has just waited for a retrace and so paces itself.
+  const bool paced = retraceWaited_;
+  retraceWaited_ = false;
+  if (keys_.empty() && !paced) {
     PresentIfDue();
     Pump(MsToNextRetrace());
     CheckBreakAndClose();
@@ -342,17 +356,8 @@ void SdlDevice::Present(bool force) {
   lastPresentUs_ = NowUs();
   if (!changed) return;
 
-  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink};
+  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
   ComposeCanvas(s, canvas_.data());
-  if (pointerVisible) {
-    int bx = pointer_.x, by = pointer_.y * 2;
-    for (int r = 0; r < int(sizeof kArrow / sizeof kArrow[0]); ++r)
-      for (int c = 0; kArrow[r][c]; ++c) {
-        int x = bx + c, y = by + r;
-        if (x >= kCanvasWidth || y >= kCanvasHeight || kArrow[r][c] == ' ') continue;
-        canvas_[y * kCanvasWidth + x] = kArrow[r][c] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
-      }
-  }
   Blit();
 
   if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();

@@ -80,6 +80,7 @@ class SdlDevice : public Device {
   void SaveScreenshot();
   uint64_t NowUs() const;
   uint32_t MsToNextRetrace() const;
+  void SleepUntil(uint64_t us);  // handles events meanwhile; never spins
 
   void Blit();                  // the canvas, scaled and letterboxed, into the window
   bool AnyBlinking() const;     // blinking cells or a visible cursor on the text screen
@@ -107,6 +108,7 @@ class SdlDevice : public Device {
   PointerPos shownPointer_{-1, -1};
   bool shownPointerVisible_ = false;
   uint64_t lastPresentUs_ = 0;
+  bool retraceWaited_ = false;  // since the last key poll
 
   std::deque<uint8_t> keys_;
   int pointerShown_ = 0;

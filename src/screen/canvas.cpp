@@ -5,6 +5,23 @@
 namespace zyn {
 
 namespace {
+// The pointer: an arrow of 1 (outline) and 2 (fill) over canvas pixels.
+constexpr const char* kArrow[] = {
+    "1",          "11",         "121",        "1221",       "12221",      "122221",
+    "1222221",    "12222221",   "122222221",  "1222222221", "12222211111", "1221221",
+    "121 1221",   "11  1221",   "1    1221",  "     1221",  "      11",
+};
+
+void ComposePointer(PointerPos p, uint32_t* out) {
+  const int bx = p.x, by = p.y * 2;
+  for (int r = 0; r < int(sizeof kArrow / sizeof kArrow[0]); ++r)
+    for (int c = 0; kArrow[r][c]; ++c) {
+      const int x = bx + c, y = by + r;
+      if (x < 0 || y < 0 || x >= kCanvasWidth || y >= kCanvasHeight || kArrow[r][c] == ' ') continue;
+      out[y * kCanvasWidth + x] = kArrow[r][c] == '1' ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+}
+
 uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
 }  // namespace
 
@@ -24,6 +41,7 @@ void ComposeCanvas(const CanvasState& s, uint32_t* out) {
         row0[2 * x] = row0[2 * x + 1] = row1[2 * x] = row1[2 * x + 1] = c;
       }
     }
+    if (s.pointerShown) ComposePointer(s.pointer, out);
     return;
   }
   uint32_t colours[16];

@@ -24,6 +24,9 @@ struct CanvasState {
   const std::array<Rgb, 256>* palette = nullptr;
   const TextConsole* console = nullptr;
   bool blinkOn = true;   // phase of blinking text and the cursor
+  // The pointer, drawn over the graphics screen (never into the frame buffer).
+  bool pointerShown = false;
+  PointerPos pointer{};
 };
 
 // Writes 640 * 400 pixels as 0xAARRGGBB into `out`.

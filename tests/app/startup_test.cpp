@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "embedded/data_files.h"
 #include "screen/coloured_line.h"
 #include "support/headless_device.h"
 #include "support/text_markup.h"
@@ -158,6 +159,23 @@ TEST_F(StartUpTest, EitherCaseOfSChoosesTheSoundBlaster) {
     EXPECT_TRUE(m.settings.musicOption && m.settings.musicStarted);
     EXPECT_EQ(device.Mode(), ScreenMode::Graphics);
   }
+}
+
+TEST_F(StartUpTest, TheTitleFadesInAfterTheDeviceKey) {
+  const Issue& issue = FixtureIssue();
+  std::vector<uint8_t> title(kFrameBytes);
+  ExplodePicture(issue.title, title.data());
+  uint64_t fadeMs = 0;
+  device_.Keys("n").Do([&] {
+    fadeMs = device_.DelayedMs();
+    EXPECT_EQ(device_.Mode(), ScreenMode::Graphics);
+    EXPECT_TRUE(std::equal(title.begin(), title.end(), device_.Frame()));
+    for (int i = 0; i < 256; ++i)
+      ASSERT_EQ(device_.Palette()[i], (Rgb{issue.title.palette[3 * i], issue.title.palette[3 * i + 1],
+                                           issue.title.palette[3 * i + 2]})) << "entry " << i;
+  });
+  RunUntilIdle();  // waiting for the key after the title
+  EXPECT_EQ(fadeMs, 64u * 8);  // the fade-in's 64 steps of 8 ms
 }
 
 TEST_F(StartUpTest, OtherKeysAtTheDeviceMenuChangeNothing) {

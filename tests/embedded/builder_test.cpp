@@ -307,6 +307,13 @@ const BrokenCase kBroken[] = {
     {"article with a byte past 7 bits",
      [](const IssueCopy& c) { return c.Replace("articles/218.txt", "text line 4", "text l\xE9ne 4"); },
      "byte 0xE9 is not printable 7-bit text"},
+    {"article of 256 page lines",
+     [](const IssueCopy& c) {
+       std::string text;
+       for (int n = 1; n <= 256; ++n) text += "Line " + std::to_string(n) + "\n";
+       return c.Write("articles/230.txt", text) + ":256";
+     },
+     "the article makes 256 page lines; a page holds at most 255"},
     {"article page id outside the article range",
      [](const IssueCopy& c) { return c.Write("articles/170.txt", "X\n"); }, "article page id 170 is outside 171 to 255"},
     // ANSI screens.
@@ -526,6 +533,20 @@ TEST(IssueBuilder, ArticleTextDropsOnlyTheFinalLineBreak) {
   ASSERT_EQ(r.status, 0) << r.output;
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Slurp(plain / "articles" / (std::to_string(240 + i) + ".txt")), cases[i].received) << cases[i].file;
+}
+
+// The longest article a page can hold: 255 page lines, the last one empty.
+TEST(IssueBuilder, ArticleOf255PageLinesIsWhole) {
+  IssueCopy copy;
+  std::string text;
+  for (int n = 1; n <= 254; ++n) text += "Line " + std::to_string(n) + "\n";
+  copy.Write("articles/230.txt", text + "\n");
+  const fs::path plain = copy.scratch() / "plain";
+  const ToolRun r = Zynpack("build --check --plain " + plain.string() + " " + copy.dir().string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string received = Slurp(plain / "articles" / "230.txt");
+  EXPECT_EQ(std::count(received.begin(), received.end(), '\r'), 254);
+  EXPECT_EQ(received.substr(received.size() - 2), "\r\n");
 }
 
 TEST(IssueBuilder, ShotsFileHoldsPaletteThenPixelsPerPicture) {

@@ -72,6 +72,30 @@ TEST_F(DosDirTest, FailuresCarryTheirRunTimeErrorCodes) {
   EXPECT_EQ(CodeOf([&] { DosDir(root_ / "short.dat").Create("x", ZYN_AT(kModFiles)); }), kErrPathNotFound);
 }
 
+// Rename takes the place of a file of any case in one step; Discard says
+// nothing whatever it finds.
+TEST_F(DosDirTest, RenameReplacesAndDiscardIsSilent) {
+  Touch("new.$$$", "new");
+  Touch("old.rev", "old");
+  DosDir dir(root_);
+  dir.Rename("NEW.$$$", "OLD.REV", ZYN_AT(kModFiles));
+  EXPECT_FALSE(fs::exists(root_ / "new.$$$"));
+  EXPECT_EQ(fs::file_size(root_ / "old.rev"), 3u);
+  EXPECT_EQ(std::ifstream(root_ / "old.rev").get(), 'n');
+  EXPECT_FALSE(fs::exists(root_ / "OLD.REV") && !fs::equivalent(root_ / "OLD.REV", root_ / "old.rev"));
+
+  EXPECT_EQ(CodeOf([&] { dir.Rename("missing.$$$", "x.rev", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  Touch("a.$$$", "a");
+  fs::create_directories(root_ / "full.rev" / "inside");
+  EXPECT_NE(CodeOf([&] { dir.Rename("a.$$$", "full.rev", ZYN_AT(kModFiles)); }), 0);
+  EXPECT_TRUE(fs::exists(root_ / "a.$$$"));
+
+  dir.Discard("A.$$$");
+  EXPECT_FALSE(fs::exists(root_ / "a.$$$"));
+  dir.Discard("missing.$$$");
+  DosDir(root_ / "nowhere").Discard("x");
+}
+
 TEST_F(DosDirTest, TheErrorAddressNamesTheCallingPlace) {
   DosDir dir(root_);
   try {

@@ -177,7 +177,8 @@ bool HeadlessDevice::PointerPressed() {
 
 std::vector<uint32_t> HeadlessDevice::Canvas(bool blinkOn) const {
   std::vector<uint32_t> px(kCanvasWidth * kCanvasHeight);
-  CanvasState s{mode_, frame_.data(), &palette_, &console_, blinkOn};
+  CanvasState s{mode_, frame_.data(), &palette_, &console_, blinkOn, pointerShown_ > 0 && mode_ == ScreenMode::Graphics,
+                pointer_};
   ComposeCanvas(s, px.data());
   return px;
 }

@@ -194,6 +194,18 @@ bool WindowedProgram::Key(const std::string& keysym) {
   return true;
 }
 
+bool WindowedProgram::MoveMouse(int x, int y) {
+  if (window_.empty()) return false;
+  Run("xdotool mousemove --sync --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+  return true;
+}
+
+bool WindowedProgram::Click(int x, int y) {
+  if (!MoveMouse(x, y)) return false;
+  Run("xdotool click 1");
+  return true;
+}
+
 bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
   if (window_.empty()) return false;
   fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);

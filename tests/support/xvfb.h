@@ -52,6 +52,10 @@ class WindowedProgram {
   bool WaitForWindow(const std::string& title, int timeoutMs = 10000);
   // Types X key names at the window, e.g. "s", "Return", "Escape", "Down".
   bool Key(const std::string& keysym);
+  // Moves the pointer to canvas pixel (x, y) of a window at scale 1 without
+  // the 4:3 stretch, and presses and releases the left button there.
+  bool MoveMouse(int x, int y);
+  bool Click(int x, int y);
   // The window's contents as an image.
   bool Screenshot(Image& out, const std::string& savePath = {});
   // Takes screenshots until one equals `expected` (or the timeout); returns the last.

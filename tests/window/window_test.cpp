@@ -1,6 +1,6 @@
 // The real program in a real window on a virtual display: it starts, shows
-// the start-up screen, takes the device key and the key after the graphics
-// screen, shuts down and prints the closing lines. What the window shows is
+// the start-up screen, takes the device key and the key after the title
+// picture, shuts down and prints the closing lines. What the window shows is
 // compared with the headless device at the same step.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -51,6 +51,19 @@ std::pair<test::Image, test::Image> HeadlessDeviceMenu() {
   return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
 }
 
+// The headless device's screen after the device key: the title, faded in.
+test::Image HeadlessTitle() {
+  TempDir dir("headless-title");
+  DosDir dos(dir.path);
+  test::HeadlessDevice device;
+  device.Keys("s");
+  test::RecordingMusicPlayer music;
+  HostMachine machine;
+  Magazine m(device, music, dos, TheIssue(), machine);
+  EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
+  return ToImage(device.Canvas());
+}
+
 using test::PlainText;
 
 class WindowTest : public ::testing::Test {
@@ -89,9 +102,12 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   EXPECT_TRUE(test::DifferingPixels(saved, expectedOn) == 0 || test::DifferingPixels(saved, expectedOff) == 0);
 
   ASSERT_TRUE(p.Key("s"));
-  // The graphics screen: black until a key.
-  test::Image black{kCanvasWidth, kCanvasHeight, std::vector<uint32_t>(kCanvasWidth * kCanvasHeight, 0xFF000000u)};
-  EXPECT_TRUE(p.WaitForPicture(black, shot, 8000));
+  // The title picture, faded in, until a key.
+  const test::Image title = HeadlessTitle();
+  const bool sameTitle = p.WaitForPicture(title, shot, 8000);
+  if (!sameTitle) test::WritePng(std::string(ZYN_BINARY_DIR) + "/window-title.png", shot);
+  EXPECT_TRUE(sameTitle) << "window and headless device differ at the title in "
+                         << test::DifferingPixels(shot, title) << " pixels";
   ASSERT_TRUE(p.Key("space"));
 
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr size_t kArticleLineLimit = 53;
+// The page's line count is a byte: the viewer holds 255 lines of one page.
+constexpr size_t kArticlePageLines = 255;
 
 bool ReadBytes(const fs::path& file, std::string& out) {
   std::ifstream in(file, std::ios::binary);
@@ -69,6 +71,10 @@ std::string ArticleText(const std::string& bytes, const fs::path& file, Diag& di
     if (i) text += "\r\n";
     text += l;
   }
+  if (lines.size() > kArticlePageLines)
+    diag.Error(file, int(kArticlePageLines) + 1, "the article makes " + std::to_string(lines.size()) +
+                                                   " page lines; a page holds at most " +
+                                                   std::to_string(kArticlePageLines));
   return text;
 }
 

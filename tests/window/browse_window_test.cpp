@@ -1,0 +1,175 @@
+// The magazine browsed in a real window, by key presses and by clicks: every
+// screen of the walk is compared with the headless device's frame after the
+// same input, and an extract written in the window's folder is read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/magazine.h"
+#include "platform/host_machine.h"
+#include "reviews/review_extract.h"
+#include "screen/canvas.h"
+#include "support/headless_device.h"
+#include "support/recording_music_player.h"
+#include "support/xvfb.h"
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag) {
+    path = fs::temp_directory_path() / ("zyn-browse-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One reader's action: an X key name, or a click at a canvas pixel.
+struct Step {
+  std::string key;      // xdotool key name; empty for a click
+  int x = -1, y = -1;   // canvas pixel of a click (scale 1, square pixels)
+  std::string what;
+};
+
+// Where the pointer rests before the walk: the lower right corner.
+constexpr int kRestX = 620, kRestY = 380;
+
+void Script(test::HeadlessDevice& d, const Step& s) {
+  if (s.key.empty()) {
+    d.Click(s.x, s.y / 2);
+    return;
+  }
+  static const std::vector<std::pair<std::string, uint8_t>> extended = {
+      {"Down", scan::kDown}, {"Up", scan::kUp}, {"Next", scan::kPgDn}, {"Prior", scan::kPgUp},
+      {"Home", scan::kHome}, {"End", scan::kEnd}, {"Delete", scan::kDel}};
+  for (auto& [name, code] : extended)
+    if (s.key == name) {
+      d.Extended(code);
+      return;
+    }
+  if (s.key == "Return") d.Keys("\r");
+  else if (s.key == "Escape") d.Keys("\x1b");
+  else if (s.key == "space") d.Keys(" ");
+  else d.Keys(s.key);
+}
+
+// The headless magazine after the first n steps, waiting for more input.
+struct Replay {
+  test::Image canvas;
+  ZoneTable zones;
+  std::string extract;  // the extract the run wrote, if any
+  std::string extractName;
+};
+
+Replay Headless(const std::vector<Step>& steps, size_t n) {
+  TempDir dir("headless");
+  DosDir dos(dir.path);
+  test::HeadlessDevice device(true);
+  test::RecordingMusicPlayer music;
+  HostMachine machine;
+  Magazine m(device, music, dos, TheIssue(), machine);
+  device.MoveTo(kRestX, kRestY / 2);
+  for (size_t i = 0; i < n; ++i) Script(device, steps[i]);
+  EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
+  Replay r{test::Image{kCanvasWidth, kCanvasHeight, device.Canvas()}, m.screen.zones, {}, {}};
+  for (auto& e : fs::directory_iterator(dir.path))
+    if (e.path().extension() == ".rev") {
+      r.extractName = e.path().filename().string();
+      r.extract = ReadAll(e.path());
+    }
+  return r;
+}
+
+// The centre of zone k of a replay, as a canvas pixel.
+Step ClickZone(const Replay& r, int k, const std::string& what) {
+  const HotZone& z = r.zones[k];
+  return Step{"", (z.x1 + z.x2) + 1, (z.y1 + z.y2) + 1, what};
+}
+
+class BrowseWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
+    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
+    display_.emplace();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+
+  // Performs the step in the window and compares the window with the headless
+  // device after the same steps.
+  void Take(test::WindowedProgram& p, std::vector<Step>& steps, const Step& s) {
+    steps.push_back(s);
+    if (s.key.empty()) ASSERT_TRUE(p.Click(s.x, s.y));
+    else ASSERT_TRUE(p.Key(s.key));
+    last_ = Headless(steps, steps.size());
+    test::Image shot;
+    bool same = p.WaitForPicture(last_.canvas, shot, 8000);
+    if (!same) {
+      std::string base = std::string(ZYN_BINARY_DIR) + "/browse-step" + std::to_string(steps.size());
+      test::WritePng(base + "-window.png", shot);
+      test::WritePng(base + "-headless.png", last_.canvas);
+    }
+    EXPECT_TRUE(same) << "step " << steps.size() << " (" << s.what << "): " << test::DifferingPixels(shot, last_.canvas)
+                      << " pixels differ";
+  }
+
+  std::string program_;
+  std::optional<test::VirtualDisplay> display_;
+  Replay last_;
+};
+
+TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
+  TempDir dir("window");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
+
+  std::vector<Step> steps;
+  Take(p, steps, {"s", -1, -1, "device key: the title"});
+  Take(p, steps, {"space", -1, -1, "the main menu"});
+  Take(p, steps, {"Down", -1, -1, "highlight down"});
+  Take(p, steps, {"Up", -1, -1, "highlight up"});
+  Take(p, steps, {"Return", -1, -1, "the group menu"});
+  Take(p, steps, {"Return", -1, -1, "a group's list with its panel"});
+  Take(p, steps, {"Down", -1, -1, "the next review"});
+  Take(p, steps, {"Return", -1, -1, "a review page"});
+  Take(p, steps, {"Next", -1, -1, "page down"});
+  Take(p, steps, {"e", -1, -1, "the extract"});
+  // The extract is the same file the headless run wrote.
+  ASSERT_FALSE(last_.extractName.empty());
+  std::string written;
+  for (int i = 0; i < 50 && (written = ReadAll(dir.path / last_.extractName)).size() < last_.extract.size(); ++i)
+    usleep(100000);
+  EXPECT_EQ(written, last_.extract) << last_.extractName;
+  Take(p, steps, ClickZone(last_, 1, "a click on Quit: back to the list"));
+  Take(p, steps, {"Escape", -1, -1, "back to the group menu"});
+  Take(p, steps, ClickZone(last_, 1, "a click on Back: the main menu"));
+  // A click on the main menu's second item opens it.
+  Take(p, steps, ClickZone(last_, 3, "a click on an item"));
+  Take(p, steps, {"Escape", -1, -1, "back"});
+  Take(p, steps, {"2", -1, -1, "the green theme"});
+  ASSERT_TRUE(p.Key("Escape"));  // quit
+
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  EXPECT_FALSE(fs::exists(dir.path / "zynissue.idx"));
+  EXPECT_TRUE(fs::exists(dir.path / last_.extractName));
+}
+
+}  // namespace
+}  // namespace zyn
