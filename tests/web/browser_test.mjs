@@ -147,6 +147,20 @@ async function cpuShare(page, ms) {
   return (m1.TaskDuration - m0.TaskDuration) / ((m1.Timestamp - m0.Timestamp) || ms / 1000);
 }
 
+// The level after the volume over the level before it, once the change has reached the output.
+async function volumeRatio(page) {
+  let ratio = null;
+  for (let i = 0; i < 30; ++i) {
+    await sleep(100);
+    const [before, after] = await page.evaluate(() => [window.zynPage.audio.level('before'), window.zynPage.audio.level('after')]);
+    if (before < 0.002) continue;  // a quiet moment of the song
+    const r = after / before;
+    if (ratio !== null && Math.abs(r - ratio) < 0.005) return r;
+    ratio = r;
+  }
+  return ratio;
+}
+
 async function waitForLevel(page, pred, timeoutMs = 5000) {
   const end = Date.now() + timeoutMs;
   let level = 0;
@@ -176,6 +190,10 @@ async function walk(browser, url, downloads) {
   check('the screen-shot file and the player are not fetched before the device menu',
     !res.some(r => /ZYN93-05\.DAT$|^player\//.test(r.name) && r.body > 0), JSON.stringify(res));
 
+  // The mouse rests where the headless device has it.
+  const box = await page.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  await page.mouse.move(box[0] + Math.ceil(ref.rest[0] * box[2] / W), box[1] + Math.ceil(2 * ref.rest[1] * box[3] / H));
+
   let stepIndex = 0;
   for (const step of ref.steps) {
     for (let k = 0; k < step.keys.length; ++k) {
@@ -199,11 +217,17 @@ async function walk(browser, url, downloads) {
       check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
         fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])));
     }
-    if (step.name === 'graphics') {
+    if (step.name === 'title') {
       const level = await waitForLevel(page, l => l > 0.005);
       check('music plays after S (the worklet\'s output is not silent)', level > 0.005, 'level ' + level);
       const rate = await page.evaluate(() => window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate);
       check('the Sound Blaster plays at the rate asked for (10 kHz)', rate === 10000, String(rate));
+    }
+    if (['options', 'quieter', 'music-off', 'music-on'].includes(step.name)) {
+      const want = { options: 1, quieter: 205 / 255, 'music-off': 0, 'music-on': 1 }[step.name];
+      const ratio = await volumeRatio(page);
+      check(`step ${step.name}: the music's level follows the volume (${want.toFixed(2)})`,
+        ratio !== null && Math.abs(ratio - want) < 0.03, 'measured ' + ratio);
     }
     if (step.name === 'scroller') {
       const times = await page.evaluate(() => window.zynStats.presentTimes.slice());

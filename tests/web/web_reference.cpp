@@ -31,8 +31,9 @@ using namespace zyn;
 
 namespace {
 
-constexpr uint32_t kBetweenKeysMs = 400;  // the browser test waits as long between a step's keys
+constexpr uint32_t kBetweenKeysMs = 250;  // the browser test waits as long between a step's keys
 constexpr uint32_t kSettleMs = 6000;      // long enough for any fade or sweep to end
+constexpr int kRestX = 620, kRestY = 190;  // the pointer's place, out of the way
 
 struct Step {
   std::string name;
@@ -74,7 +75,6 @@ std::vector<Step> ReadWalk(const std::string& path) {
     Step s;
     if (!(words >> s.name)) continue;
     for (std::string w; words >> w;) {
-      if (w == "-") continue;
       if (w == "~") { s.compare = false; continue; }
       if (w == "!end") { s.end = true; continue; }
       if (w != "Ctrl+C" && !KeyBytes(w)) throw std::runtime_error(path + ":" + std::to_string(n) + ": unknown key " + w);
@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
 
     DosDir dir(out / "folder");
     test::HeadlessDevice device(true);
+    // The mouse rests in the bottom right corner, where the browser test puts it.
+    device.MoveTo(kRestX, kRestY);
     test::RecordingMusicPlayer music;
     HostMachine machine;
     std::vector<std::string> names;
@@ -185,7 +187,8 @@ int main(int argc, char** argv) {
       json << "], \"compare\": " << (steps[i].compare ? "true" : "false") << ", \"end\": " << (steps[i].end ? "true" : "false")
            << "}" << (i + 1 < names.size() ? "," : "") << "\n";
     }
-    json << "],\n \"betweenKeysMs\": " << kBetweenKeysMs << ",\n \"files\": [";
+    json << "],\n \"betweenKeysMs\": " << kBetweenKeysMs << ",\n \"rest\": [" << kRestX << ", " << kRestY
+         << "],\n \"files\": [";
     for (size_t k = 0; k < made.size(); ++k) json << (k ? ", " : "") << Quoted(made[k]);
     json << "]}\n";
     std::printf("web_reference: %zu steps, %zu files made, in %s\n", names.size(), made.size(), out.c_str());

@@ -1,5 +1,5 @@
 // The page's half of the web platform layer: it shows the canvas the program
-// composes, draws the pointer, plays the music and the speaker through Web
+// composes, plays the music and the speaker through Web
 // Audio, brings in the files the server holds and offers the files the reader
 // made as downloads. The program (zynmag.js) reaches it as Module.zynPage.
 'use strict';
@@ -9,14 +9,12 @@ var Module = (function () {
   const W = 640, H = 400;
 
   const screenCanvas = document.getElementById('screen');
-  const pointerCanvas = document.getElementById('pointer');
   const frameBox = document.getElementById('frame');
   const stage = document.getElementById('stage');
   const statusLine = document.getElementById('status');
   const filesBox = document.getElementById('files');
   const squareBox = document.getElementById('square');
   const screenCtx = screenCanvas.getContext('2d', { alpha: false });
-  const pointerCtx = pointerCanvas.getContext('2d');
   const image = screenCtx.createImageData(W, H);
 
   // What the browser test and the curious reader can read: window.zynStats.
@@ -53,29 +51,17 @@ var Module = (function () {
     }
   }
 
-  // The mouse pointer: an arrow of outline and fill, as in the window.
-  const ARROW = ['1', '11', '121', '1221', '12221', '122221', '1222221', '12222221', '122222221',
-    '1222222221', '12222211111', '1221221', '121 1221', '11  1221', '1    1221', '     1221', '      11'];
-  function pointer(visible, x, y) {
-    pointerCtx.clearRect(0, 0, W, H);
-    if (!visible) return;
-    ARROW.forEach((row, r) => {
-      for (let c = 0; c < row.length; ++c) {
-        if (row[c] === ' ') continue;
-        pointerCtx.fillStyle = row[c] === '1' ? '#000' : '#fff';
-        pointerCtx.fillRect(x + c, y + r, 1, 1);
-      }
-    });
-  }
-
   // The 640x400 canvas fills the page at 4:3, as a VGA monitor showed it, or with square pixels.
   function fit() {
     const aspect = squareBox.checked ? W / H : 4 / 3;
     const aw = stage.clientWidth, ah = stage.clientHeight;
     let w = aw, h = Math.round(aw / aspect);
     if (h > ah) { h = ah; w = Math.round(ah * aspect); }
+    // Whole pixels everywhere, so a pointer position maps to one canvas pixel.
     frameBox.style.width = w + 'px';
     frameBox.style.height = h + 'px';
+    frameBox.style.left = Math.floor((aw - w) / 2) + 'px';
+    frameBox.style.top = Math.floor((ah - h) / 2) + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -106,7 +92,6 @@ var Module = (function () {
     c.height = H;
     const g = c.getContext('2d');
     g.drawImage(screenCanvas, 0, 0);
-    g.drawImage(pointerCanvas, 0, 0);
     const name = 'ZYNSHOT' + shotNumber++ + '.PNG';
     c.toBlob(b => { if (b) { download(b, name); stats.downloads.push(name); } }, 'image/png');
   }
@@ -124,7 +109,7 @@ var Module = (function () {
   }
 
   const audio = {
-    ctx: null, player: null, volumeNode: null, analyser: null, key: '',
+    ctx: null, player: null, volumeNode: null, meters: null, key: '',
     gain: 1, playing: false, ended: false, token: 0,
     toneCtx: null, osc: null, silentNoted: false,
 
@@ -172,15 +157,16 @@ var Module = (function () {
         const shaper = quantiser(ctx, bits);
         const volume = ctx.createGain();
         volume.gain.value = this.gain;
-        const analyser = ctx.createAnalyser();
-        analyser.fftSize = 2048;
+        const before = ctx.createAnalyser(), after = ctx.createAnalyser();
+        before.fftSize = after.fftSize = 2048;
         player.gain.connect(shaper);
         shaper.connect(volume);
-        volume.connect(analyser);
-        analyser.connect(ctx.destination);
+        shaper.connect(before);
+        volume.connect(after);
+        after.connect(ctx.destination);
         this.player = player;
         this.volumeNode = volume;
-        this.analyser = analyser;
+        this.meters = { before, after };
       }
       if (token !== this.token) return;  // stopped while loading
       if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
@@ -196,11 +182,13 @@ var Module = (function () {
       this.playing = false;
     },
     musicPlaying() { return this.playing && !this.ended; },
-    // The level leaving the music's graph now (RMS, 0..1).
-    level() {
-      if (!this.analyser) return 0;
-      const a = new Float32Array(this.analyser.fftSize);
-      this.analyser.getFloatTimeDomainData(a);
+    // The level leaving the music's graph now (RMS over the last 2048 samples, 0..1),
+    // and the same before the volume, to tell the volume from the music's own dynamics.
+    level(which = 'after') {
+      const meter = this.meters && this.meters[which];
+      if (!meter) return 0;
+      const a = new Float32Array(meter.fftSize);
+      meter.getFloatTimeDomainData(a);
       let sum = 0;
       for (const v of a) sum += v * v;
       return Math.sqrt(sum / a.length);
@@ -279,22 +267,44 @@ var Module = (function () {
         try { Module.FS.unlink(path); } catch (ignored) { /* already gone */ }
       }
     },
-    // Every file closed after writing that is not one of the program's own is the reader's.
+    // Every file closed after writing that is not one of the program's own is
+    // the reader's; one written under a name of its own and then renamed (the
+    // extract) is offered under its final name.
     offerWritten(workingNames) {
       this.working = workingNames.map(n => n.toLowerCase());
-      const FS = Module.FS, close = FS.close;
+      const FS = Module.FS, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+      const base = p => String(p).split('/').pop();
+      const pending = new Set();
+      let flush = null;
+      const later = () => {
+        if (flush) return;
+        flush = setTimeout(() => {
+          flush = null;
+          for (const name of pending) files.offer(name);
+          pending.clear();
+        }, 0);
+      };
       FS.close = function (stream) {
         const path = stream.path, writing = (stream.flags & 3) !== 0;
         const result = close.apply(this, arguments);
-        if (writing && path) files.offer(path);
+        if (writing && path) { pending.add(base(path)); later(); }
+        return result;
+      };
+      FS.rename = function (from, to) {
+        const result = rename.apply(this, arguments);
+        if (pending.delete(base(from))) { pending.add(base(to)); later(); }
+        return result;
+      };
+      FS.unlink = function (path) {
+        const result = unlink.apply(this, arguments);
+        pending.delete(base(path));
         return result;
       };
     },
-    offer(path) {
-      const name = path.split('/').pop();
+    offer(name) {
       if (this.working.includes(name.toLowerCase())) return;
       let bytes;
-      try { bytes = Module.FS.readFile(path); } catch (e) { return; }
+      try { bytes = Module.FS.readFile(FOLDER + '/' + name); } catch (e) { return; }  // gone meanwhile
       const blob = new Blob([bytes], { type: 'application/octet-stream' });
       download(blob, name);
       stats.downloads.push(name);
@@ -330,7 +340,7 @@ var Module = (function () {
   function wake() { if (waking) waking(); }
 
   const page = {
-    show, pointer, toggleFullscreen, screenshot, audio, files, idle, wake,
+    show, toggleFullscreen, screenshot, audio, files, idle, wake,
     milestone(what) {
       stats.milestones[what] = performance.now();
       if (what === 'device menu') status('press S, D, P or N');
@@ -338,7 +348,6 @@ var Module = (function () {
     ended(code, reported) {
       stats.ended = { status: code, reported };
       if (drawPending) draw();
-      pointer(false, 0, 0);
       status(reported ? 'ended with run-time error ' + code : 'the end');
       const again = document.getElementById('again');
       again.hidden = false;

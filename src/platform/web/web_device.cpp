@@ -14,7 +14,6 @@
 EM_JS(void, zyn_page_show, (const uint8_t* rgba, int bytes), {
   Module.zynPage.show(HEAPU8.subarray(rgba, rgba + bytes));
 });
-EM_JS(void, zyn_page_pointer, (int visible, int x, int y), { Module.zynPage.pointer(!!visible, x, y); });
 EM_JS(void, zyn_page_fullscreen, (), { Module.zynPage.toggleFullscreen(); });
 EM_JS(void, zyn_page_screenshot, (), { Module.zynPage.screenshot(); });
 EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
@@ -211,9 +210,8 @@ EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) 
     zyn_page_wake();
   }
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && d->pointerShown_ > 0 && d->mode_ == ScreenMode::Graphics) {
-    // The pointer follows the mouse at once, as the mouse driver's did.
-    d->shownPointer_ = d->pointer_;
-    zyn_page_pointer(1, d->pointer_.x, d->pointer_.y * 2);
+    d->pointerMoved_ = true;  // drawn at the next poll, within the frame
+    zyn_page_wake();
   }
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
@@ -301,13 +299,10 @@ void WebDevice::Present(bool force) {
   bool blink = (uint64_t(emscripten_get_now()) / kBlinkMs) % 2 == 0;
   bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
   lastPresentUs_ = NowUs();
-  if (pointerVisible != shownPointerVisible_ ||
-      (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y))) {
-    zyn_page_pointer(pointerVisible, pointer_.x, pointer_.y * 2);
-    shownPointer_ = pointer_;
-    shownPointerVisible_ = pointerVisible;
-  }
-  bool changed = force || !everShown_ || mode_ != shownMode_;
+  bool pointerChanged = pointerVisible != shownPointerVisible_ ||
+                        (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y));
+  pointerMoved_ = false;
+  bool changed = force || !everShown_ || mode_ != shownMode_ || pointerChanged;
   if (!changed) {
     if (mode_ == ScreenMode::Graphics)
       changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
@@ -317,7 +312,7 @@ void WebDevice::Present(bool force) {
   if (changed) Active();  // drawing between polls: not waiting for input alone
   else if (!(mode_ == ScreenMode::Text && blinking_ && blink != shownBlink_)) return;
 
-  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink};
+  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
   ComposeCanvas(s, canvas_.data());
   // 0xAARRGGBB to the bytes R, G, B, A of an ImageData.
   for (size_t i = 0; i < canvas_.size(); ++i) {
@@ -333,6 +328,8 @@ void WebDevice::Present(bool force) {
   shownPalette_ = palette_;
   shownConsoleGen_ = console_.Generation();
   shownBlink_ = blink;
+  shownPointer_ = pointer_;
+  shownPointerVisible_ = pointerVisible;
 }
 
 }  // namespace zyn

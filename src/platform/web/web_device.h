@@ -1,7 +1,8 @@
 #pragma once
 // The magazine's machine in a browser page: the canvas composed by the same
 // ComposeCanvas as the window, shown on an HTML canvas, keyboard and pointer
-// events turned into the PC byte stream. Every wait yields to the browser
+// events turned into the PC byte stream; the pointer is part of the composed
+// canvas, as in the window. Every wait yields to the browser
 // (the program runs under Asyncify), so an idle page sleeps between retraces.
 #include <emscripten/html5.h>
 
@@ -86,6 +87,7 @@ class WebDevice : public Device {
   int pointerShown_ = 0;
   PointerPos pointer_{};
   int presses_ = 0;
+  bool pointerMoved_ = false;
   uint64_t paletteReads_ = 0;
   uint32_t idlePolls_ = 0;  // polls in a row that found no key and nothing else done
   double startMs_ = 0;
