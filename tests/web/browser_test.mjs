@@ -204,7 +204,7 @@ async function walk(browser, url, downloads) {
       await waitFor(page, () => window.zynStats.ended, 20000);
     }
     if (step.compare) check(`step ${step.name}: the canvas equals the headless device's`, await waitForPicture(page, step.stem, step.pictures));
-    else await sleep(3000);
+    else await sleep(1000);
 
     if (stepIndex === 0) {
       const share = await cpuShare(page, 3000);
@@ -230,6 +230,8 @@ async function walk(browser, url, downloads) {
         ratio !== null && Math.abs(ratio - want) < 0.03, 'measured ' + ratio);
     }
     if (step.name === 'scroller') {
+      const share = await cpuShare(page, 2000);
+      figures.push(`page CPU while the scroller runs: ${(share * 100).toFixed(1)}% of one core`);
       const times = await page.evaluate(() => window.zynStats.presentTimes.slice());
       const recent = times.filter(x => x > times[times.length - 1] - 2500);
       const gaps = recent.slice(1).map((x, i) => x - recent[i]);

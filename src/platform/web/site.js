@@ -339,8 +339,20 @@ var Module = (function () {
   }
   function wake() { if (waking) waking(); }
 
+  // The program's timed sleep: whole milliseconds by timer (nested timers
+  // wait 4 ms at least), the last few by yielding to the page's events.
+  const channel = new MessageChannel();
+  const yielded = [];
+  channel.port1.onmessage = () => { const r = yielded.shift(); if (r) r(); };
+  function sleep(ms) {
+    return new Promise(resolve => {
+      if (ms >= 5) setTimeout(resolve, Math.floor(ms) - 1);
+      else { yielded.push(resolve); channel.port2.postMessage(0); }
+    });
+  }
+
   const page = {
-    show, toggleFullscreen, screenshot, audio, files, idle, wake,
+    show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep,
     milestone(what) {
       stats.milestones[what] = performance.now();
       if (what === 'device menu') status('press S, D, P or N');

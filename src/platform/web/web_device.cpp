@@ -20,6 +20,7 @@ EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
 // Sleeps until the reader presses a key or clicks (zyn_page_wake), or ms have passed.
 EM_ASYNC_JS(void, zyn_page_idle, (int ms), { await Module.zynPage.idle(ms); });
 EM_JS(void, zyn_page_wake, (), { Module.zynPage.wake(); });
+EM_ASYNC_JS(void, zyn_page_sleep, (double ms), { await Module.zynPage.sleep(ms); });
 
 namespace zyn {
 
@@ -121,9 +122,17 @@ void WebDevice::WritePalette(const uint8_t* t) {
 void WebDevice::WaitRetrace() {
   Active();
   CheckBreak();
-  uint64_t next = (NowUs() / kRetraceUs + 1) * kRetraceUs;
-  for (uint64_t now = NowUs(); now < next; now = NowUs()) Sleep(uint32_t((next - now + 999) / 1000));
-  PresentIfDue();
+  SleepUntil((NowUs() / kRetraceUs + 1) * kRetraceUs);
+  // Every retrace waited for is shown, so a loop paced by the retrace (the
+  // scroller) runs at a 70 Hz display's pace.
+  Present(false);
+  retraceWaited_ = true;
+}
+
+// setTimeout sleeps whole milliseconds, and nested timers no less than 4 ms:
+// the page sleeps the bulk that way and yields without a timer for the rest.
+void WebDevice::SleepUntil(uint64_t us) {
+  for (uint64_t now = NowUs(); now < us; now = NowUs()) zyn_page_sleep(double(us - now) / 1000.0);
 }
 
 void WebDevice::DelayMs(uint32_t ms) {
@@ -131,7 +140,7 @@ void WebDevice::DelayMs(uint32_t ms) {
   CheckBreak();
   uint64_t end = NowUs() + uint64_t(ms) * 1000;
   for (uint64_t now = NowUs(); now < end; now = NowUs()) {
-    Sleep(std::max<uint32_t>(1, std::min<uint32_t>(uint32_t((end - now + 999) / 1000), MsToNextRetrace())));
+    SleepUntil(std::min(end, (now / kRetraceUs + 1) * kRetraceUs));
     PresentIfDue();
   }
 }
@@ -140,10 +149,13 @@ void WebDevice::DelayMs(uint32_t ms) {
 
 bool WebDevice::KeyAvailable() {
   CheckBreak();
-  if (keys_.empty()) {
-    // Nothing waiting: sleep until the next retrace, when the page's events
-    // have come in, or, while the program does nothing but wait for input,
-    // until the next event.
+  // Nothing waiting: sleep until the next retrace, when the page's events
+  // have come in, unless the caller has just waited for a retrace and so
+  // paces itself; while the program does nothing but wait for input, sleep
+  // until the next event.
+  const bool paced = retraceWaited_;
+  retraceWaited_ = false;
+  if (keys_.empty() && !paced) {
     PresentIfDue();
     if (++idlePolls_ < kIdlePolls) {
       Sleep(MsToNextRetrace());

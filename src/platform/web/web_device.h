@@ -59,6 +59,7 @@ class WebDevice : public Device {
   void CheckBreak();
   void PresentIfDue();
   void Sleep(uint32_t ms);  // gives the page its turn
+  void SleepUntil(uint64_t us);
   void Active() { idlePolls_ = 0; }  // the program did something besides polling
   uint64_t NowUs() const;
   uint32_t MsToNextRetrace() const;
@@ -89,7 +90,8 @@ class WebDevice : public Device {
   int presses_ = 0;
   bool pointerMoved_ = false;
   uint64_t paletteReads_ = 0;
-  uint32_t idlePolls_ = 0;  // polls in a row that found no key and nothing else done
+  uint32_t idlePolls_ = 0;
+  bool retraceWaited_ = false;  // since the last key poll  // polls in a row that found no key and nothing else done
   double startMs_ = 0;
   bool breakPending_ = false;
   bool attached_ = false;
