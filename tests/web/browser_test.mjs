@@ -295,6 +295,27 @@ async function quiet(browser, url) {
   await page.close();
 }
 
+// The three devices' characters: the rate of the graph and the resolution of its signal.
+async function devices(browser, url) {
+  console.log('devices: Sound Blaster, Disney Sound Source, PC speaker');
+  for (const [key, rate, bits, name] of [['s', 10000, 8, 'Sound Blaster'], ['d', 7000, 8, 'Disney Sound Source'], ['p', 10000, 6, 'PC speaker']]) {
+    const { page } = await newPage(browser);
+    await page.goto(url);
+    await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+    await page.keyboard.press(key);
+    await waitForLevel(page, l => l > 0.005);
+    const got = await page.evaluate(() => ({
+      rate: window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate, samples: window.zynPage.audio.samples(),
+    }));
+    const step = (1 << (16 - bits)) / 32768;
+    const onGrid = got.samples.filter(v => Math.abs(v / step - Math.round(v / step)) < 1e-4).length;
+    const distinct = new Set(got.samples).size;
+    check(`${name}: ${bits}-bit at ${rate} Hz`, got.rate === rate && got.samples.length > 0 && onGrid === got.samples.length && distinct > 4,
+      `rate ${got.rate}, ${onGrid} of ${got.samples.length} samples on the grid, ${distinct} levels`);
+    await page.close();
+  }
+}
+
 async function faults(browser, url) {
   console.log('faults: what the server or the browser lacks');
   // No screen-shot file and no player: screen shots off, music silent, the magazine goes on.
@@ -315,6 +336,20 @@ async function faults(browser, url) {
     check('a player that fails to load: the console says so', said, log.join(' | '));
     await page.keyboard.press('Space');
     check('...and the magazine goes on', await waitFor(page, () => window.zynStats.ended || window.zynStats.presents > 5));
+    await page.close();
+  }
+  // A browser without Web Audio: silent, said why, and the magazine goes on.
+  {
+    const { page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.AudioWorkletNode; });
+    await page.goto(url);
+    await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu']);
+    await page.keyboard.press('s');
+    const said = await waitFor(page, () => window.zynStats.notes.some(n => /no Web Audio/.test(n)), 5000);
+    const presents = await page.evaluate(() => window.zynStats.presents);
+    await page.keyboard.press('Space');
+    const on = await waitFor(page, p => window.zynStats.presents > p + 2, 5000, presents);
+    check('without Web Audio: silent, the console says why, and the magazine goes on', said && on);
     await page.close();
   }
   // A truncated screen-shot file: left out at load.
@@ -368,6 +403,7 @@ async function main() {
     figures.push(`site size: ${(total / 1024).toFixed(0)} KiB in ${sizes.length} files`);
     await walk(browser, server.url, downloads);
     await quiet(browser, server.url);
+    await devices(browser, server.url);
     await faults(browser, server.url);
   } catch (e) {
     check('the browser test ran to its end', false, e.stack || String(e));

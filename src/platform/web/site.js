@@ -98,16 +98,6 @@ var Module = (function () {
 
   // --- sound -------------------------------------------------------------------
 
-  // A signal of `bits` bits: every sample cut down to its step, as the device's converter did.
-  function quantiser(ctx, bits) {
-    const shaper = ctx.createWaveShaper();
-    const n = 65537, step = 1 << (16 - bits);
-    const curve = new Float32Array(n);
-    for (let k = 0; k < n; ++k) curve[k] = Math.floor((k - 32768) / step) * step / 32768;
-    shaper.curve = curve;
-    return shaper;
-  }
-
   const audio = {
     ctx: null, player: null, volumeNode: null, meters: null, key: '',
     gain: 1, playing: false, ended: false, token: 0,
@@ -153,8 +143,11 @@ var Module = (function () {
         });
         player.onEnded(() => { this.ended = true; });
         player.onError(e => note('the music player could not play the module (' + (e && e.type) + ')'));
-        // worklet -> converter -> volume -> speaker, with a meter on the way out
-        const shaper = quantiser(ctx, bits);
+        // worklet -> converter -> volume -> speaker, with meters before and after the volume
+        await ctx.audioWorklet.addModule('quantiser.worklet.js');
+        const shaper = new AudioWorkletNode(ctx, 'zyn-quantiser', {
+          numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2], processorOptions: { bits },
+        });
         const volume = ctx.createGain();
         volume.gain.value = this.gain;
         const before = ctx.createAnalyser(), after = ctx.createAnalyser();
@@ -184,6 +177,13 @@ var Module = (function () {
     musicPlaying() { return this.playing && !this.ended; },
     // The level leaving the music's graph now (RMS over the last 2048 samples, 0..1),
     // and the same before the volume, to tell the volume from the music's own dynamics.
+    // The last 2048 samples of the converter's output (for the browser test).
+    samples() {
+      if (!this.meters) return [];
+      const a = new Float32Array(this.meters.before.fftSize);
+      this.meters.before.getFloatTimeDomainData(a);
+      return Array.from(a);
+    },
     level(which = 'after') {
       const meter = this.meters && this.meters[which];
       if (!meter) return 0;
