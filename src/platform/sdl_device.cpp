@@ -242,8 +242,8 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       SDL_Rect d = DestRect();
       double px = double(mx - d.x) * kCanvasWidth / std::max(1, d.w);
       double py = double(my - d.y) * kCanvasHeight / std::max(1, d.h);
-      pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
-      pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
+      pointer_.x = std::clamp(int(px) - 2 * kPointerHotSpot, 0, kCanvasWidth - 1);
+      pointer_.y = std::clamp(int(py) / 2 - kPointerHotSpot, 0, kScreenHeight - 1);
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ++presses_;
       break;
     }

@@ -109,6 +109,7 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   EXPECT_TRUE(sameTitle) << "window and headless device differ at the title in "
                          << test::DifferingPixels(shot, title) << " pixels";
   ASSERT_TRUE(p.Key("space"));
+  ASSERT_TRUE(p.Key("Escape"));  // Quit in the main menu
 
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
   std::string out = p.Stdout();
@@ -179,6 +180,7 @@ TEST_F(WindowTest, TheDefaultPictureIsStretchedTo4By3) {
   EXPECT_TRUE(same) << shot.width << "x" << shot.height << ", " << test::DifferingPixels(shot, wantOn) << " pixels differ";
   ASSERT_TRUE(p.Key("n"));
   ASSERT_TRUE(p.Key("space"));
+  ASSERT_TRUE(p.Key("Escape"));
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
 }
 
