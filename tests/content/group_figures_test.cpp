@@ -45,7 +45,7 @@ void PrintTable(const char* heading, const GroupTable& groups, const GroupStats&
 
 TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
   const Issue& issue = TheIssue();
-  if (issue.reviewCount == 0) GTEST_SKIP() << "the issue carries no reviews yet";
+  ASSERT_GT(issue.reviewCount, 0) << "the issue carries no reviews";
   test::ScratchDir dir;
   const DosDir files(dir.path());
   WriteIndexFile(issue, files);

@@ -20,6 +20,7 @@
 #include "zynpack/commands.h"
 #include "zynpack/implode.h"
 #include "zynpack/zip.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(ImplodeZip, DosDateAndTime) {
 // members whose blob needed a byte after the last symbol (for the end rule)
 // are stored without it.
 TEST(ImplodeZip, UnzipAcceptsEveryMember) {
-  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  ZYN_NEED_TOOL(HaveUnzip(), "unzip is not installed");
   TempDir tmp;
   const std::vector<uint8_t> words = Words(160, 3);
   std::vector<uint8_t> skewed;
@@ -299,7 +300,7 @@ TEST(ZynpackCodec, RefusesBadInputAndArguments) {
 }
 
 TEST(ZynpackCodec, ZipCommandWritesAnArchiveUnzipAccepts) {
-  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  ZYN_NEED_TOOL(HaveUnzip(), "unzip is not installed");
   TempDir tmp;
   std::vector<std::string> args = {"zip", (tmp.path / "out.zip").string()};
   for (int k = 0; k < 4; ++k) {

@@ -16,6 +16,7 @@
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
+#include "support/needs.h"
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"
 #include "support/xvfb.h"
@@ -70,9 +71,9 @@ bool DisplayRefused(const std::string& err) { return err.find("the display refus
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
     program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
     display_.emplace();
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
