@@ -152,10 +152,10 @@ TEST(ImplodeZip, MembersReadBackAndDecodeToTheirBytes) {
       std::vector<uint8_t> out(data[k].size());
       zyn::ExplodeResult r = zyn::Explode(rd[k].flags, rd[k].stream.data(), rd[k].stream.size(), out.data(),
                                           out.size(), data[k].size());
-      if (!data[k].empty()) {
-        EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
-        EXPECT_EQ(out, data[k]);
-      }
+      // The empty member too: its stream is the trees alone and decodes to nothing.
+      EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+      EXPECT_EQ(r.written, data[k].size());
+      EXPECT_EQ(out, data[k]);
     }
   }
 }
