@@ -1,5 +1,11 @@
 #include "platform/sdl_device.h"
 
+#ifdef ZYN_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +34,17 @@ constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 
+#ifdef ZYN_HAVE_X11
+// An X error is reported and the run goes on: Xlib's own handler would end
+// the process with status 1, in place of the status the magazine ends with.
+int ReportXError(Display* display, XErrorEvent* e) {
+  char text[160] = "";
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "zynmag: the display refused a request (%s, request %d)\n", text, int(e->request_code));
+  return 0;
+}
+#endif
+
 }  // namespace
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
@@ -35,6 +52,10 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
   // The canvas is small: scaling it ourselves into the window's surface is
   // cheap, and keeps the graphics drivers (and their memory) out of the process.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef ZYN_HAVE_X11
+  // Set before SDL's video starts, so SDL's own handler passes errors on to it.
+  XSetErrorHandler(&ReportXError);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
 
@@ -51,6 +72,11 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+#ifdef ZYN_HAVE_X11
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) xDisplay_ = wm.info.x11.display;
+#endif
 
   for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
   counterFreq_ = SDL_GetPerformanceFrequency();
@@ -206,10 +232,36 @@ void SdlDevice::CheckBreakAndClose() {
 
 void SdlDevice::Pump(uint32_t waitMs) {
   SDL_Event e;
-  if (waitMs > 0 && !closeRequested_) {
-    if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    any = true;
   }
+  if (any || waitMs == 0 || closeRequested_) return;
+  WaitForEvents(waitMs);
   while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+// Sleeps until input may be there, or waitMs have passed; a signal ends it early.
+void SdlDevice::WaitForEvents(uint32_t waitMs) {
+#ifdef ZYN_HAVE_X11
+  // SDL's own wait on X11 wakes itself by sending the window a message over a
+  // second connection whenever an event arrives during the wait. That message
+  // can still be on its way when the window is destroyed a moment later (a
+  // break, a signal, the window closed), and the X server then refuses it. So
+  // on X11 the device sleeps on the display connection itself, and nothing is
+  // ever sent to the window.
+  if (xDisplay_) {
+    auto* display = static_cast<Display*>(xDisplay_);
+    XFlush(display);
+    if (XPending(display) > 0) return;
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, int(waitMs));
+    return;
+  }
+#endif
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
 }
 
 void SdlDevice::HandleEvent(const SDL_Event& e) {

@@ -85,7 +85,10 @@ class SdlDevice : public Device {
   void Blit();                  // the canvas, scaled and letterboxed, into the window
   bool AnyBlinking() const;     // blinking cells or a visible cursor on the text screen
 
+  void WaitForEvents(uint32_t waitMs);
+
   SDL_Window* window_ = nullptr;
+  void* xDisplay_ = nullptr;  // the window's X connection, when it is on X11
   SDL_Surface* surface_ = nullptr;  // the window's own surface; renewed on resize
   std::vector<int> columnMap_, rowMap_;
   SDL_Rect mapped_{0, 0, 0, 0};
