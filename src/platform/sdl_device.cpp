@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "platform/sdl_device.h"
 
 #ifdef ZYN_HAVE_X11
@@ -48,7 +49,8 @@ int ReportXError(Display* display, XErrorEvent* e) {
 }  // namespace
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
-    : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight) {
+    : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight),
+      trace_(std::getenv("ZYN_TRACE") != nullptr) {
   // The canvas is small: scaling it ourselves into the window's surface is
   // cheap, and keeps the graphics drivers (and their memory) out of the process.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -305,6 +307,7 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  if (trace_ && !keyTraceUs_) keyTraceUs_ = NowUs();
   SDL_Keycode sym = k.keysym.sym;
   Uint16 mod = k.keysym.mod;
   bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
@@ -411,6 +414,11 @@ void SdlDevice::Present(bool force) {
   CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
   ComposeCanvas(s, canvas_.data());
   Blit();
+  if (keyTraceUs_) {
+    // For the figures: how long a key took to show on the screen.
+    std::fprintf(stderr, "zynmag: key to frame %.2f ms\n", double(NowUs() - keyTraceUs_) / 1000.0);
+    keyTraceUs_ = 0;
+  }
 
   if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();
   shownMode_ = mode_;

@@ -112,6 +112,8 @@ class SdlDevice : public Device {
   bool shownPointerVisible_ = false;
   uint64_t lastPresentUs_ = 0;
   bool retraceWaited_ = false;  // since the last key poll
+  bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
+  uint64_t keyTraceUs_ = 0;     // when the key not yet shown arrived
 
   std::deque<uint8_t> keys_;
   int pointerShown_ = 0;
