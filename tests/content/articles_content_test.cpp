@@ -181,7 +181,9 @@ TEST(IssueArticles, EveryLineFitsAndShowsInTheSmallFonts) {
     const std::vector<std::string> lines = PageLines(Text(a));
     for (size_t n = 0; n < lines.size(); ++n) {
       const std::string& line = lines[n];
-      EXPECT_LE(line.size(), 53u) << "line " << n + 1 << ": " << line;
+      // Pages draw from x = 10 in a 6-pixel advance on a 320-pixel screen: the
+      // 52nd character would start at x = 316 and be cut at the right edge.
+      EXPECT_LE(line.size(), 51u) << "line " << n + 1 << ": " << line;
       for (char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
         // Space to the backquote, and lower case shown as capitals; tabs only
