@@ -28,10 +28,11 @@ function(zyn_add_test_dir name)
     ZYN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZYN_SHARED_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
     ZYN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # A GTEST_SKIP is a skip in CTest too, not a pass.
+  set(props LABELS ${name} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(A_SERIAL)
     # Real windows and real timing: run alone, not beside a machine full of other tests.
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} RUN_SERIAL TRUE)
-  else()
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

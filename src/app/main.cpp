@@ -84,11 +84,15 @@ int main(int argc, char** argv) {
     zyn::SdlDevice device(title, options,
                           zyn::ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
     zyn::HostMachine machine;
+    // SIGINT is the keyboard break. SIGTERM is left to SDL, which turns it into
+    // a quit event: the normal end, as when the window is closed.
     signal(SIGINT, OnInterrupt);
 
     zyn::Magazine m(device, music, dir, issue, machine);
     if (std::getenv("ZYN_TRACE")) {
       m.trace = [](const char* what) { std::fprintf(stderr, "zynmag: %s at %lld\n", what, WallMs()); };
+      // The figure the start-up screen shows, so a test can draw the same screen.
+      std::fprintf(stderr, "zynmag: extended memory %uk\n", unsigned(machine.XmsFreeKilobytes().value_or(0)));
     }
     zyn::Outcome outcome = zyn::RunMagazine(m);
     zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);

@@ -11,11 +11,11 @@ int HostMachine::ProcessorClass() const {
   return sizeof(void*) >= 4 ? 4 : 2;
 }
 
-std::optional<uint16_t> HostMachine::XmsFreeKilobytes() const {
+HostMachine::HostMachine() {
   struct sysinfo info {};
-  if (sysinfo(&info) != 0) return uint16_t(0);
+  if (sysinfo(&info) != 0) return;
   unsigned long long freeKb = (unsigned long long)info.freeram * info.mem_unit / 1024;
-  return uint16_t(std::min<unsigned long long>(freeKb, 65535));
+  xmsKb_ = uint16_t(std::min<unsigned long long>(freeKb, 65535));
 }
 
 }  // namespace zyn

@@ -1,4 +1,11 @@
+#include <cstdlib>
 #include "platform/sdl_device.h"
+
+#ifdef ZYN_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,13 +35,29 @@ constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 
+#ifdef ZYN_HAVE_X11
+// An X error is reported and the run goes on: Xlib's own handler would end
+// the process with status 1, in place of the status the magazine ends with.
+int ReportXError(Display* display, XErrorEvent* e) {
+  char text[160] = "";
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "zynmag: the display refused a request (%s, request %d)\n", text, int(e->request_code));
+  return 0;
+}
+#endif
+
 }  // namespace
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
-    : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight) {
+    : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight),
+      trace_(std::getenv("ZYN_TRACE") != nullptr) {
   // The canvas is small: scaling it ourselves into the window's surface is
   // cheap, and keeps the graphics drivers (and their memory) out of the process.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef ZYN_HAVE_X11
+  // Set before SDL's video starts, so SDL's own handler passes errors on to it.
+  XSetErrorHandler(&ReportXError);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
 
@@ -51,6 +74,11 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+#ifdef ZYN_HAVE_X11
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) xDisplay_ = wm.info.x11.display;
+#endif
 
   for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
   counterFreq_ = SDL_GetPerformanceFrequency();
@@ -206,10 +234,36 @@ void SdlDevice::CheckBreakAndClose() {
 
 void SdlDevice::Pump(uint32_t waitMs) {
   SDL_Event e;
-  if (waitMs > 0 && !closeRequested_) {
-    if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(e);
+    any = true;
   }
+  if (any || waitMs == 0 || closeRequested_) return;
+  WaitForEvents(waitMs);
   while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+// Sleeps until input may be there, or waitMs have passed; a signal ends it early.
+void SdlDevice::WaitForEvents(uint32_t waitMs) {
+#ifdef ZYN_HAVE_X11
+  // SDL's own wait on X11 wakes itself by sending the window a message over a
+  // second connection whenever an event arrives during the wait. That message
+  // can still be on its way when the window is destroyed a moment later (a
+  // break, a signal, the window closed), and the X server then refuses it. So
+  // on X11 the device sleeps on the display connection itself, and nothing is
+  // ever sent to the window.
+  if (xDisplay_) {
+    auto* display = static_cast<Display*>(xDisplay_);
+    XFlush(display);
+    if (XPending(display) > 0) return;
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, int(waitMs));
+    return;
+  }
+#endif
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
 }
 
 void SdlDevice::HandleEvent(const SDL_Event& e) {
@@ -242,8 +296,8 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       SDL_Rect d = DestRect();
       double px = double(mx - d.x) * kCanvasWidth / std::max(1, d.w);
       double py = double(my - d.y) * kCanvasHeight / std::max(1, d.h);
-      pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
-      pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
+      pointer_.x = std::clamp(int(px) - 2 * kPointerHotSpot, 0, kCanvasWidth - 1);
+      pointer_.y = std::clamp(int(py) / 2 - kPointerHotSpot, 0, kScreenHeight - 1);
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ++presses_;
       break;
     }
@@ -253,6 +307,7 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  if (trace_ && !keyTraceUs_) keyTraceUs_ = NowUs();
   SDL_Keycode sym = k.keysym.sym;
   Uint16 mod = k.keysym.mod;
   bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
@@ -359,6 +414,11 @@ void SdlDevice::Present(bool force) {
   CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
   ComposeCanvas(s, canvas_.data());
   Blit();
+  if (keyTraceUs_) {
+    // For the figures: how long a key took to show on the screen.
+    std::fprintf(stderr, "zynmag: key to frame %.2f ms\n", double(NowUs() - keyTraceUs_) / 1000.0);
+    keyTraceUs_ = 0;
+  }
 
   if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();
   shownMode_ = mode_;

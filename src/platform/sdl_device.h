@@ -85,7 +85,10 @@ class SdlDevice : public Device {
   void Blit();                  // the canvas, scaled and letterboxed, into the window
   bool AnyBlinking() const;     // blinking cells or a visible cursor on the text screen
 
+  void WaitForEvents(uint32_t waitMs);
+
   SDL_Window* window_ = nullptr;
+  void* xDisplay_ = nullptr;  // the window's X connection, when it is on X11
   SDL_Surface* surface_ = nullptr;  // the window's own surface; renewed on resize
   std::vector<int> columnMap_, rowMap_;
   SDL_Rect mapped_{0, 0, 0, 0};
@@ -109,6 +112,8 @@ class SdlDevice : public Device {
   bool shownPointerVisible_ = false;
   uint64_t lastPresentUs_ = 0;
   bool retraceWaited_ = false;  // since the last key poll
+  bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
+  uint64_t keyTraceUs_ = 0;     // when the key not yet shown arrived
 
   std::deque<uint8_t> keys_;
   int pointerShown_ = 0;

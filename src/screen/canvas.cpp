@@ -13,7 +13,7 @@ constexpr const char* kArrow[] = {
 };
 
 void ComposePointer(PointerPos p, uint32_t* out) {
-  const int bx = p.x, by = p.y * 2;
+  const int bx = p.x + 2 * kPointerHotSpot, by = (p.y + kPointerHotSpot) * 2;
   for (int r = 0; r < int(sizeof kArrow / sizeof kArrow[0]); ++r)
     for (int c = 0; kArrow[r][c]; ++c) {
       const int x = bx + c, y = by + r;

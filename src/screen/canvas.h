@@ -18,6 +18,11 @@ inline constexpr int kCanvasHeight = 400;
 // 6-bit palette component to 8 bits.
 inline constexpr uint8_t Expand6(uint8_t v) { return uint8_t(((v & 63) << 2) | ((v & 63) >> 4)); }
 
+// A press counts this many screen pixels right of and below the reported
+// pointer position; the arrow's tip is drawn there, and the window reports the
+// position that far up and left of the spot under the mouse.
+inline constexpr int kPointerHotSpot = 5;
+
 struct CanvasState {
   ScreenMode mode = ScreenMode::Text;
   const uint8_t* frame = nullptr;             // 64000 bytes

@@ -212,7 +212,7 @@ TEST_F(StartUpTest, DeviceKeysGiveTheirDeviceCodes) {
 }
 
 TEST_F(StartUpTest, NoSoundNeverCallsThePlayerAndAQuitEndsWithTheClosingLines) {
-  device_.Keys("n").Keys(" ");
+  device_.Keys("n").Keys(" \x1b");  // the title's key, then Quit in the main menu
   Outcome o = Run();
   EXPECT_EQ(o.status, 0);
   EXPECT_FALSE(o.reported);
@@ -230,7 +230,7 @@ TEST_F(StartUpTest, NoSoundNeverCallsThePlayerAndAQuitEndsWithTheClosingLines) {
 }
 
 TEST_F(StartUpTest, ClosingLinesAreColouredPieceByPiece) {
-  device_.Keys("n ");
+  device_.Keys("n \x1b");
   Run();
   // Every character of the three lines in the colour its pieces name; the
   // pieces run dark grey, light grey, white.
@@ -258,7 +258,7 @@ TEST_F(StartUpTest, ClosingLinesAreColouredPieceByPiece) {
 }
 
 TEST_F(StartUpTest, MusicIsStoppedAtShutDownWhenStarted) {
-  device_.Keys("s ");
+  device_.Keys("s \x1b");
   Outcome o = Run();
   EXPECT_EQ(o.status, 0);
   ASSERT_FALSE(music_.calls.empty());
@@ -322,7 +322,7 @@ TEST_F(StartUpTest, AFileFailureEndsInTheReportWithItsCode) {
 }
 
 TEST_F(StartUpTest, AMissingDataFileAtQuitEndsInFileNotFound) {
-  device_.Keys("s").Do([this] { fs::remove(root_ / "zynissue.idx"); }).Keys(" ");
+  device_.Keys("s").Do([this] { fs::remove(root_ / "zynissue.idx"); }).Keys(" \x1b");
   Outcome o = Run();
   EXPECT_TRUE(o.reported);
   EXPECT_EQ(o.status, kErrFileNotFound);
@@ -353,10 +353,10 @@ TEST_F(StartUpTest, TheReportKeepsTheLastTextColour) {
 }
 
 TEST_F(StartUpTest, TwoMagazinesRunOneAfterTheOther) {
-  device_.Keys("n ");
+  device_.Keys("n \x1b");
   EXPECT_EQ(Run().status, 0);
   HeadlessDevice second;
-  second.Keys("s ");
+  second.Keys("s \x1b");
   RecordingMusicPlayer music;
   Magazine m(second, music, *dir_, FixtureIssue(), machine_);
   EXPECT_EQ(RunMagazine(m).status, 0);

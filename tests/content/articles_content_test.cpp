@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -147,8 +149,13 @@ TEST(IssueArticles, PageLengthsAndEndings) {
     ASSERT_NE(a, nullptr);
     const std::string_view text = Text(*a);
     const std::vector<std::string> lines = PageLines(text);
-    // Page lines are 1 + the carriage returns; the pages stay near their planned length.
-    EXPECT_EQ(lines.size(), 1 + size_t(std::count(text.begin(), text.end(), '\r')));
+    // The page is its source file line for line: nothing lost, joined or split on the way.
+    std::ifstream in(std::filesystem::path(ZYN_SOURCE_DIR) / "data" / "articles" / (std::to_string(s.id) + ".txt"));
+    ASSERT_TRUE(in) << "no source for article " << int(s.id);
+    std::vector<std::string> source;
+    for (std::string l; std::getline(in, l);) source.push_back(l);
+    EXPECT_EQ(lines, source);
+    // The pages stay near their planned length.
     EXPECT_LE(std::abs(int(lines.size()) - s.lines), std::max(2, s.lines / 10)) << lines.size() << " lines";
     int trailing = 0;
     for (auto it = lines.rbegin(); it != lines.rend() && it->empty(); ++it) ++trailing;
@@ -174,7 +181,9 @@ TEST(IssueArticles, EveryLineFitsAndShowsInTheSmallFonts) {
     const std::vector<std::string> lines = PageLines(Text(a));
     for (size_t n = 0; n < lines.size(); ++n) {
       const std::string& line = lines[n];
-      EXPECT_LE(line.size(), 53u) << "line " << n + 1 << ": " << line;
+      // Pages draw from x = 10 in a 6-pixel advance on a 320-pixel screen: the
+      // 52nd character would start at x = 316 and be cut at the right edge.
+      EXPECT_LE(line.size(), 51u) << "line " << n + 1 << ": " << line;
       for (char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
         // Space to the backquote, and lower case shown as capitals; tabs only

@@ -1,10 +1,21 @@
 // The league of the issue this program carries: the index written as start-up
-// writes it, loaded both ways, and the figures and rankings of the two ranking
-// pages printed for comparison with what the issue's articles say.
+// writes it, loaded both ways, and the rows and totals of the two ranking
+// pages held against sources of their own: the release list of article 201
+// (which states the releases per group) and the review source files (archive
+// sizes and ratings). The tables are printed too, for a person to read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
+
+#include "content/article_pages.h"
 
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
@@ -43,9 +54,73 @@ void PrintTable(const char* heading, const GroupTable& groups, const GroupStats&
   }
 }
 
+// What the sources say per group code: reviewed rows of article 201, the
+// counts stated under its table, and the sizes and scores of the review files.
+struct Independent {
+  std::map<std::string, int> listed;  // reviewed rows (* or +) per code
+  std::map<std::string, int> stated;  // "Reviewed by group: CODE n, ..."
+  std::map<std::string, int> sources;
+  std::map<std::string, int64_t> bytes;
+  std::map<std::string, double> score;
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Independent ReadIndependent(const Issue& issue) {
+  Independent in;
+  const std::vector<std::string> lines = content::PageLines(content::ArticleText(201));
+  const std::regex row(R"(^[\t ]([*+x>-]) (.{26}) (.{12}) \d\d-\d\d-93$)");
+  std::string all;
+  for (const std::string& line : lines) {
+    all += line + " ";
+    std::smatch m;
+    if (std::regex_match(line, m, row) && (m[1] == "*" || m[1] == "+")) ++in.listed[Trimmed(m[3])];
+  }
+  std::smatch m;
+  if (std::regex_search(all, m, std::regex(R"(Reviewed by group: ([^.]*)\.)"))) {
+    const std::string counts = m[1];
+    const std::regex pair(R"(\s*([^,]+?) (\d+)\s*(,|$))");
+    for (std::sregex_iterator it(counts.begin(), counts.end(), pair), end; it != end; ++it)
+      in.stated[(*it)[1].str()] = std::stoi((*it)[2]);
+  }
+  // key = value lines of the review sources; only whole numbers and strings are needed.
+  const std::regex field(R"re(^(\w+) = (?:"([^"]*)"|(-?\d+))\s*$)re");
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ZYN_SOURCE_DIR) / "data" / "reviews")) {
+    if (e.path().extension() != ".toml") continue;
+    std::ifstream file(e.path());
+    std::map<std::string, std::string> v;
+    for (std::string line; std::getline(file, line);) {
+      std::smatch f;
+      if (std::regex_match(line, f, field) && !v.count(f[1])) v[f[1]] = f[2].matched ? f[2].str() : f[3].str();
+    }
+    auto num = [&](const char* k) { return v.count(k) ? std::stoll(v[k]) : 0LL; };
+    // A league group by its number, any other by the code the review gives.
+    const long long group = num("group");
+    const std::string code = group >= 1 && group <= 11 ? std::string(issue.groups[size_t(group)].code) : v["groupCode"];
+    ++in.sources[code];
+    in.bytes[code] += num("zipSize");
+    in.score[code] += (num("playability") + num("graphics") + num("originality") + num("soundRating")) / 2.0 +
+                      double(num("bonus")) - double(num("penalty")) + double(num("zipSize")) / 500000.0;
+  }
+  return in;
+}
+
+// A table's rows: the eleven groups once each, figures from largest to smallest.
+void ExpectRanked(const Ranking& r, const std::function<double(uint8_t)>& figure, const char* table) {
+  SCOPED_TRACE(table);
+  std::set<uint8_t> seen(r.groups.begin(), r.groups.end());
+  EXPECT_EQ(seen.size(), 11u);
+  EXPECT_EQ(*seen.begin(), 1);
+  EXPECT_EQ(*seen.rbegin(), 11);
+  for (int k = 2; k <= Ranking::kPositions; ++k) EXPECT_GE(figure(r.At(k - 1)), figure(r.At(k))) << "position " << k;
+}
+
 TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
   const Issue& issue = TheIssue();
-  if (issue.reviewCount == 0) GTEST_SKIP() << "the issue carries no reviews yet";
+  ASSERT_GT(issue.reviewCount, 0) << "the issue carries no reviews";
   test::ScratchDir dir;
   const DosDir files(dir.path());
   WriteIndexFile(issue, files);
@@ -95,6 +170,39 @@ TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
   std::printf("  total %.1f\n", TotalScore(stats, score.thisIssue, false));
   PrintTable("Cumulative score", groups, stats, score.cumulative, GroupFigure::CumulativeScore);
   std::printf("  total %.1f\n", TotalScore(stats, score.cumulative, true));
+
+  // The pages against the release list and the review sources.
+  const Independent in = ReadIndependent(issue);
+  ASSERT_FALSE(in.stated.empty()) << "article 201 states no counts per group";
+  int64_t bytesTotal = 0, carriedBytes = 0;
+  double scoreTotal = 0, carriedScore = 0;
+  for (uint8_t g = 1; g <= 11; ++g) {
+    const std::string code(issue.groups[g].code);
+    SCOPED_TRACE(code);
+    const int listed = in.listed.count(code) ? in.listed.at(code) : 0;
+    ASSERT_TRUE(in.stated.count(code)) << "article 201 gives no count for the group";
+    EXPECT_EQ(in.stated.at(code), listed) << "the stated count and the rows of the list";
+    EXPECT_EQ(int(stats.Releases(g)), listed) << "releases against article 201";
+    EXPECT_EQ(in.sources.count(code) ? in.sources.at(code) : 0, listed) << "review files against article 201";
+    const int64_t b = in.bytes.count(code) ? in.bytes.at(code) : 0;
+    const double sc = in.score.count(code) ? in.score.at(code) : 0.0;
+    EXPECT_EQ(stats.Bytes(g), b);
+    EXPECT_NEAR(stats.Score(g), sc, 1e-9);
+    EXPECT_EQ(stats.CumulativeBytes(g), b + issue.carried[g].carriedBytes);
+    EXPECT_NEAR(stats.CumulativeScore(g), sc + issue.carried[g].carriedScore, 1e-9);
+    bytesTotal += b;
+    scoreTotal += sc;
+    carriedBytes += issue.carried[g].carriedBytes;
+    carriedScore += issue.carried[g].carriedScore;
+  }
+  ExpectRanked(size.thisIssue, [&](uint8_t g) { return double(stats.Bytes(g)); }, "meggage this issue");
+  ExpectRanked(size.cumulative, [&](uint8_t g) { return double(stats.CumulativeBytes(g)); }, "cumulative meggage");
+  ExpectRanked(score.thisIssue, [&](uint8_t g) { return stats.Score(g); }, "score this issue");
+  ExpectRanked(score.cumulative, [&](uint8_t g) { return stats.CumulativeScore(g); }, "cumulative score");
+  EXPECT_EQ(TotalBytes(stats, size.thisIssue, false), bytesTotal);
+  EXPECT_EQ(TotalBytes(stats, size.cumulative, true), bytesTotal + carriedBytes);
+  EXPECT_NEAR(TotalScore(stats, score.thisIssue, false), scoreTotal, 1e-6);
+  EXPECT_NEAR(TotalScore(stats, score.cumulative, true), scoreTotal + carriedScore, 1e-6);
 
   // The sort order toggled and back rebuilds the same league.
   const GroupStats first = stats;

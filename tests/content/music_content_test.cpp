@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/needs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,7 +164,7 @@ std::string Shell(const std::string& command) {
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 TEST(MusicContent, OpenmptSeesTheSameSongWithoutWarnings) {
-  if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
+  ZYN_NEED_TOOL(HaveOpenmpt(), "openmpt123 is not installed");
   std::string info = Shell("openmpt123 --info -- " + Quoted(kModule));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Duration\.*: (\d+):(\d+\.\d+))"))) << info;
@@ -176,7 +178,7 @@ TEST(MusicContent, OpenmptSeesTheSameSongWithoutWarnings) {
 }
 
 TEST(MusicContent, OpenmptRendersItNeitherSilentNorClipped) {
-  if (!HaveOpenmpt()) GTEST_SKIP() << "openmpt123 is not installed";
+  ZYN_NEED_TOOL(HaveOpenmpt(), "openmpt123 is not installed");
   std::string tmpl = (fs::temp_directory_path() / "zyn-mod-XXXXXX").string();
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   fs::path dir = tmpl;

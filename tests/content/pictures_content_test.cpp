@@ -2,8 +2,11 @@
 // sizes, palettes, the backgrounds' palette ranges, the scroller advert drawn
 // for colour rotation, and the screen-shot sources.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -13,7 +16,6 @@
 
 #include "embedded/explode.h"
 #include "embedded/issue.h"
-#include "zynpack/png_read.h"
 
 namespace {
 
@@ -29,10 +31,49 @@ std::vector<uint8_t> Decode(const zyn::Picture& pic) {
   return out;
 }
 
-zynpack::IndexedImage Source(const fs::path& file) {
-  zynpack::IndexedImage img;
-  std::string err;
-  EXPECT_TRUE(zynpack::ReadIndexedPng(file, img, err)) << file << ": " << err;
+// A source picture as its format states it (data/README.md), read with libpng
+// here rather than with the builder's reader: indexed pixels of any bit depth,
+// the palette's 8-bit components taken >> 2, a short palette filled with black.
+struct IndexedPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::array<uint8_t, 768> palette{};
+};
+
+IndexedPicture Source(const fs::path& file) {
+  IndexedPicture img;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  EXPECT_NE(f, nullptr) << file;
+  if (!f) return img;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    ADD_FAILURE() << file << " is not a readable PNG";
+    return IndexedPicture{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE) << file << " is not indexed";
+  png_set_packing(png);  // 1, 2 and 4-bit pixels to one byte each
+  png_read_update_info(png, info);
+  img.width = png_get_image_width(png, info);
+  img.height = png_get_image_height(png, info);
+  png_colorp palette = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &palette, &count);
+  for (int i = 0; i < count && i < 256; ++i) {
+    img.palette[size_t(i) * 3] = palette[i].red >> 2;
+    img.palette[size_t(i) * 3 + 1] = palette[i].green >> 2;
+    img.palette[size_t(i) * 3 + 2] = palette[i].blue >> 2;
+  }
+  img.pixels.resize(size_t(img.width) * img.height);
+  std::vector<png_bytep> rows(img.height);
+  for (uint32_t y = 0; y < img.height; ++y) rows[y] = img.pixels.data() + size_t(y) * img.width;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
   return img;
 }
 
@@ -61,6 +102,7 @@ TEST(PicturesContent, FullScreenPicturesAreTheirSources) {
     ASSERT_EQ(src.width, 320u);
     ASSERT_EQ(src.height, f.rows);
     EXPECT_TRUE(Decode(pic) == src.pixels) << "the decoded picture differs from its source";
+    ASSERT_EQ(pic.palette.size(), src.palette.size());
     EXPECT_TRUE(std::equal(pic.palette.begin(), pic.palette.end(), src.palette.begin()));
     // A picture, not a blank: it uses a good part of its palette.
     std::set<uint8_t> used(src.pixels.begin(), src.pixels.end());
@@ -79,10 +121,15 @@ TEST(PicturesContent, BackgroundsUseOnlyTheirRanges) {
   // Both are pictures with gradients, not flat fills.
   EXPECT_GE(menu.size(), 40u);
   EXPECT_GE(page.size(), 8u);
-  auto m = Source(kData / "pictures/menu-bg.png");
-  auto p = Source(kData / "pictures/page-bg.png");
-  EXPECT_TRUE(std::equal(m.pixels.begin(), m.pixels.end(), issue.menuBackground.begin()));
-  EXPECT_TRUE(std::equal(p.pixels.begin(), p.pixels.end(), issue.pageBackground.begin()));
+  for (auto [file, carried] : {std::pair{"pictures/menu-bg.png", issue.menuBackground},
+                               std::pair{"pictures/page-bg.png", issue.pageBackground}}) {
+    SCOPED_TRACE(file);
+    auto src = Source(kData / file);
+    EXPECT_EQ(src.width, 320u);
+    EXPECT_EQ(src.height, 200u);
+    ASSERT_EQ(src.pixels.size(), carried.size());
+    EXPECT_TRUE(std::equal(src.pixels.begin(), src.pixels.end(), carried.begin())) << "differs from its source";
+  }
 }
 
 // Rotation moves entries 4..255 one place a frame and the scroll band draws

@@ -212,7 +212,8 @@ std::string OneDecimal(double v) {
 class IssueReviews : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (TheIssue().reviewCount == 0) GTEST_SKIP() << "the issue carries no reviews yet";
+    // An issue that lost its reviews is a broken build, not a reason to skip.
+    ASSERT_GT(TheIssue().reviewCount, 0) << "the issue carries no reviews";
   }
   const std::vector<Record>& records() const { return TheReviews().records; }
 };

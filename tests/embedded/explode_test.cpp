@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "embedded/explode.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ class FixtureArchives : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureArchives, EveryImplodedMemberDecodesToItsCrc) {
   fs::path zipPath = fs::path(ZYN_SHARED_FIXTURES) / "implode" / GetParam();
-  if (!fs::exists(zipPath)) GTEST_SKIP() << zipPath << " not present";
+  ZYN_NEED_FIXTURES(fs::exists(zipPath), zipPath.string() + " is not there");
   std::vector<uint8_t> zip = ReadAll(zipPath);
   int imploded = 0;
   for (const ZipMember& m : LocalMembers(zip)) {
@@ -225,7 +226,7 @@ TEST_P(FixtureArchives, EveryImplodedMemberDecodesToItsCrc) {
 
 TEST_P(FixtureArchives, StreamsAtTheEndOfTheirMemoryAndRoomExactlyTheSize) {
   fs::path zipPath = fs::path(ZYN_SHARED_FIXTURES) / "implode" / GetParam();
-  if (!fs::exists(zipPath)) GTEST_SKIP() << zipPath << " not present";
+  ZYN_NEED_FIXTURES(fs::exists(zipPath), zipPath.string() + " is not there");
   std::vector<uint8_t> zip = ReadAll(zipPath);
   for (const ZipMember& m : LocalMembers(zip)) {
     if (m.method != 6 || m.plainSize > 1000000) continue;

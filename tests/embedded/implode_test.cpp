@@ -20,6 +20,7 @@
 
 #include "embedded/explode.h"
 #include "zynpack/implode.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -267,9 +268,9 @@ class AgainstTheirs : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures_ = fs::path(ZYN_SHARED_FIXTURES) / "implode";
-    if (!fs::exists(fixtures_ / "PKZ110.ZIP") || !fs::exists(fixtures_ / "IMPLODE.ZIP"))
-      GTEST_SKIP() << "fixture archives not present";
-    if (std::system("unzip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "unzip not installed";
+    ZYN_NEED_FIXTURES(fs::exists(fixtures_ / "PKZ110.ZIP") && fs::exists(fixtures_ / "IMPLODE.ZIP"),
+                      "the reference archives are not in " + fixtures_.string());
+    ZYN_NEED_TOOL(std::system("unzip -v > /dev/null 2>&1") == 0, "unzip is not installed");
     dir_ = fs::temp_directory_path() / ("zyn-implode-" + std::to_string(getpid()));
     fs::create_directories(dir_);
     std::string cmd = "unzip -o -qq '" + (fixtures_ / "PKZ110.ZIP").string() + "' -d '" + dir_.string() + "'";

@@ -20,6 +20,7 @@
 #include "zynpack/commands.h"
 #include "zynpack/implode.h"
 #include "zynpack/zip.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -151,10 +152,10 @@ TEST(ImplodeZip, MembersReadBackAndDecodeToTheirBytes) {
       std::vector<uint8_t> out(data[k].size());
       zyn::ExplodeResult r = zyn::Explode(rd[k].flags, rd[k].stream.data(), rd[k].stream.size(), out.data(),
                                           out.size(), data[k].size());
-      if (!data[k].empty()) {
-        EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
-        EXPECT_EQ(out, data[k]);
-      }
+      // The empty member too: its stream is the trees alone and decodes to nothing.
+      EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+      EXPECT_EQ(r.written, data[k].size());
+      EXPECT_EQ(out, data[k]);
     }
   }
 }
@@ -187,7 +188,7 @@ TEST(ImplodeZip, DosDateAndTime) {
 // members whose blob needed a byte after the last symbol (for the end rule)
 // are stored without it.
 TEST(ImplodeZip, UnzipAcceptsEveryMember) {
-  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  ZYN_NEED_TOOL(HaveUnzip(), "unzip is not installed");
   TempDir tmp;
   const std::vector<uint8_t> words = Words(160, 3);
   std::vector<uint8_t> skewed;
@@ -299,7 +300,7 @@ TEST(ZynpackCodec, RefusesBadInputAndArguments) {
 }
 
 TEST(ZynpackCodec, ZipCommandWritesAnArchiveUnzipAccepts) {
-  if (!HaveUnzip()) GTEST_SKIP() << "unzip not installed";
+  ZYN_NEED_TOOL(HaveUnzip(), "unzip is not installed");
   TempDir tmp;
   std::vector<std::string> args = {"zip", (tmp.path / "out.zip").string()};
   for (int k = 0; k < 4; ++k) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -114,36 +116,46 @@ TEST(MenuTree, EnsureMenuItemCreatesOneRecordPerSlot) {
 }
 
 // Every record, those of the built-in menus and those of the lists, is
-// released once; AddressSanitizer sees any second release or leak.
+// released once and the slots are left empty; a second release finds nothing;
+// a rebuild after a release gives the same menus again. AddressSanitizer sees
+// any second release or leak.
 TEST(MenuTree, ReleaseMenuItemsReleasesEachRecordOnce) {
   const Issue issue = test::MakeTableIssue();
   MenuTree tree;
   BuildIssueMenus(tree, issue);
+  std::map<std::pair<int, int>, MenuItem> builtIn;
+  for (uint8_t m = 0; m < MenuTree::kMenus; ++m)
+    for (uint8_t i = 1; i <= MenuTree::kSlots; ++i)
+      if (const MenuItem* item = tree.Item(m, i)) builtIn[{m, i}] = *item;
   PrepareReviewLists(tree, issue, 1);
   FinishReviewLists(tree, 1);
   PrepareReviewLists(tree, issue, 2);
   FinishReviewLists(tree, 2);
-  const size_t created = tree.RecordsCreated();
   size_t allocated = 0;
   for (uint8_t m = 0; m < MenuTree::kMenus; ++m) {
     for (uint8_t i = 1; i <= MenuTree::kSlots; ++i) allocated += tree.Allocated(m, i);
   }
-  EXPECT_EQ(allocated, created);
   // Menus 1 to 8, then heading, gap and placeholder of lists 10 to 20 and of 21 to 26.
-  EXPECT_EQ(created, 42u + 11 * 3 + 6 * 3);
+  EXPECT_EQ(builtIn.size(), 42u);
+  EXPECT_EQ(allocated, 42u + 11 * 3 + 6 * 3);
 
+  const size_t before = tree.RecordsReleased();
   tree.ReleaseMenuItems();
-  EXPECT_EQ(tree.RecordsReleased(), created);
-  EXPECT_EQ(tree.LiveRecords(), 0u);
+  EXPECT_EQ(tree.RecordsReleased() - before, allocated) << "one release per record that was there";
   for (uint8_t m = 0; m < MenuTree::kMenus; ++m) {
     for (uint8_t i = 1; i <= MenuTree::kSlots; ++i) EXPECT_FALSE(tree.Allocated(m, i));
   }
+  const size_t afterFirst = tree.RecordsReleased();
   tree.ReleaseMenuItems();
-  EXPECT_EQ(tree.RecordsReleased(), created);
+  EXPECT_EQ(tree.RecordsReleased(), afterFirst) << "a second release found records";
 
-  // A rebuild after a release starts afresh.
+  // A rebuild after a release starts afresh and gives the same built-in menus.
   BuildIssueMenus(tree, issue);
-  EXPECT_EQ(tree.LiveRecords(), 42u);
+  std::map<std::pair<int, int>, MenuItem> rebuilt;
+  for (uint8_t m = 0; m < MenuTree::kMenus; ++m)
+    for (uint8_t i = 1; i <= MenuTree::kSlots; ++i)
+      if (const MenuItem* item = tree.Item(m, i)) rebuilt[{m, i}] = *item;
+  EXPECT_EQ(rebuilt, builtIn);
 }
 
 TEST(MenuTree, BackStack) {

@@ -124,6 +124,7 @@ TEST(ContactSheet, WritesEveryControlFontAndBackground) {
     EXPECT_TRUE(sh.device.DumpPng(SheetPath("controls.png")));
   }
   // 2. The menu background in each theme, with a menu over it.
+  std::vector<std::vector<uint32_t>> themed;
   for (int theme = 1; theme <= 3; ++theme) {
     Sheet sh;
     ScreenLayer& s = sh.s;
@@ -131,8 +132,14 @@ TEST(ContactSheet, WritesEveryControlFontAndBackground) {
     ShowBackground(s, Background::Menu, true);
     DrawMenu(s, {"IBM Reviews", "Group Rankings", "Articles", "Adverts", "Screen Shots", "Options", "Staff List"}, 1);
     EXPECT_TRUE(sh.device.DumpPng(SheetPath("menu-theme" + std::to_string(theme) + ".png")));
+    themed.push_back(sh.device.Canvas(true));
   }
+  // The same menu and background, yet every theme shows other colours.
+  EXPECT_NE(themed[0], themed[1]);
+  EXPECT_NE(themed[1], themed[2]);
+  EXPECT_NE(themed[0], themed[2]);
   // 3. A review page over the page background, and the background switched off.
+  std::vector<std::vector<uint32_t>> pages;
   for (bool on : {true, false}) {
     Sheet sh;
     ScreenLayer& s = sh.s;
@@ -166,6 +173,37 @@ TEST(ContactSheet, WritesEveryControlFontAndBackground) {
     DrawButton(s, 100, 190, "Page Down");
     DrawButton(s, 167, 190, "Extract");
     EXPECT_TRUE(sh.device.DumpPng(SheetPath(on ? "page.png" : "page-off.png")));
+    pages.push_back(sh.device.Canvas(true));
+  }
+  EXPECT_NE(pages[0], pages[1]) << "switching the page background off changes nothing";
+}
+
+// Every glyph of both fonts, drawn alone on black, puts ink on the screen and
+// only inside its cell (5x5 pixels in font 1, 6x6 in font 2), so no glyph is
+// lost or bleeds into its neighbours on the sheet above.
+TEST(ContactSheet, EveryGlyphHasInkInsideItsCell) {
+  struct Font {
+    const char* code;
+    int font, size;
+  };
+  for (const Font f : {Font{"\xFA" "1", 1, 5}, Font{"\xFB" "2", 2, 6}}) {
+    for (int c = 0x21; c <= 0x60; ++c) {
+      SCOPED_TRACE("font " + std::to_string(f.font) + ", glyph " + std::to_string(c) + " '" + char(c) + "'");
+      Sheet sh;
+      const int x0 = 100, y0 = 100;
+      DrawText(sh.s, x0, y0, std::string(f.code) + char(c));
+      const uint8_t* frame = sh.device.FrameBuffer();
+      int ink = 0, outside = 0;
+      for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+          if (frame[y * kScreenWidth + x] == 0) continue;
+          ++ink;
+          // The first cell starts one pixel right of and below the point given.
+          outside += x < x0 + 1 || x > x0 + f.size || y < y0 + 1 || y > y0 + f.size;
+        }
+      EXPECT_GT(ink, 0) << "the glyph draws nothing";
+      EXPECT_EQ(outside, 0) << "ink outside the cell";
+    }
   }
 }
 

@@ -145,6 +145,7 @@ WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& 
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
     setenv("SDL_DISKAUDIODELAY", "10", 1);
+    setenv("ZYN_TRACE", "1", 1);  // milestones and the start-up figures on stderr
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -262,6 +263,18 @@ int WindowedProgram::Wait(int timeoutMs) {
   waitpid(pid_, nullptr, 0);
   status_ = -1;
   return -1;
+}
+
+std::optional<uint16_t> WindowedProgram::ExtendedMemoryKb(int timeoutMs) {
+  const std::string key = "zynmag: extended memory ";
+  for (int waited = 0;; waited += 50) {
+    std::string err = Stderr();
+    size_t at = err.find(key);
+    if (at != std::string::npos && err.find('k', at + key.size()) != std::string::npos)
+      return uint16_t(std::stoul(err.substr(at + key.size())));
+    if (waited >= timeoutMs || !Running()) return std::nullopt;
+    SleepMs(50);
+  }
 }
 
 std::string WindowedProgram::Stdout() const { return ReadFile(dir_ / "stdout.txt"); }

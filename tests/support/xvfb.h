@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class WindowedProgram {
   // Waits for the process to end; returns its exit status, or -1 on timeout (then kills it).
   int Wait(int timeoutMs = 15000);
   bool Running();
+  // The free-memory figure the program's start-up screen shows, from its trace.
+  std::optional<uint16_t> ExtendedMemoryKb(int timeoutMs = 10000);
   std::string Stdout() const;
   std::string Stderr() const;
 

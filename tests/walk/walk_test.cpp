@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "common/keys.h"
 #include "articles/article_store.h"
 #include "platform/host_machine.h"
 #include "reviews/review_index.h"
@@ -274,6 +276,7 @@ TEST_F(WalkTest, EveryItemOfEveryMenuInBothSortOrdersAndAllThemes) {
   EXPECT_EQ(walks, 6);
   for (auto& e : expected) EXPECT_TRUE(walker.Visited().count(e)) << "menu " << e.first << " item " << e.second << " never opened";
   EXPECT_GT(walker.Pages(), 77 * 2);
+  std::printf("walk: %d pages, %zu items of %zu\n", walker.Pages(), walker.Visited().size(), expected.size());
   // A clean quit: none of the data files is left; the screen-shot file stays.
   for (const char* f : {"zynissue.mus", "ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"}) EXPECT_FALSE(fs::exists(root_ / f)) << f;
   EXPECT_TRUE(fs::exists(root_ / "ZYN93-05.DAT"));

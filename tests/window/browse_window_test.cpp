@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "common/keys.h"
 #include "platform/host_machine.h"
 #include "reviews/review_extract.h"
 #include "screen/canvas.h"
@@ -51,7 +53,9 @@ constexpr int kRestX = 620, kRestY = 380;
 
 void Script(test::HeadlessDevice& d, const Step& s) {
   if (s.key.empty()) {
-    d.Click(s.x, s.y / 2);
+    // The window's pointer stands 5 pixels left of and above the spot a press
+    // counts at; a later key comes in a later pass, as it does in the window.
+    d.Click(s.x - 10, s.y / 2 - 5).Wait(100);
     return;
   }
   static const std::vector<std::pair<std::string, uint8_t>> extended = {
@@ -83,7 +87,7 @@ Replay Headless(const std::vector<Step>& steps, size_t n) {
   test::RecordingMusicPlayer music;
   HostMachine machine;
   Magazine m(device, music, dos, TheIssue(), machine);
-  device.MoveTo(kRestX, kRestY / 2);
+  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
   for (size_t i = 0; i < n; ++i) Script(device, steps[i]);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   Replay r{test::Image{kCanvasWidth, kCanvasHeight, device.Canvas()}, m.screen.zones, {}, {}};
@@ -95,10 +99,10 @@ Replay Headless(const std::vector<Step>& steps, size_t n) {
   return r;
 }
 
-// The centre of zone k of a replay, as a canvas pixel.
+// A click on the centre of zone k of a replay, as a canvas pixel.
 Step ClickZone(const Replay& r, int k, const std::string& what) {
   const HotZone& z = r.zones[k];
-  return Step{"", (z.x1 + z.x2) + 1, (z.y1 + z.y2) + 1, what};
+  return Step{"", z.x1 + z.x2, z.y1 + z.y2, what};
 }
 
 class BrowseWindowTest : public ::testing::Test {
@@ -120,7 +124,7 @@ class BrowseWindowTest : public ::testing::Test {
     last_ = Headless(steps, steps.size());
     test::Image shot;
     bool same = p.WaitForPicture(last_.canvas, shot, 8000);
-    if (!same) {
+    if (!same || std::getenv("ZYN_KEEP_STEPS")) {
       std::string base = std::string(ZYN_BINARY_DIR) + "/browse-step" + std::to_string(steps.size());
       test::WritePng(base + "-window.png", shot);
       test::WritePng(base + "-headless.png", last_.canvas);

@@ -16,6 +16,7 @@
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
+#include "support/needs.h"
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"
 #include "support/xvfb.h"
@@ -39,13 +40,23 @@ test::Image ToImage(const std::vector<uint32_t>& canvas) {
   return test::Image{kCanvasWidth, kCanvasHeight, canvas};
 }
 
+// This host, with the free-memory figure the program under test showed.
+struct ShownMachine : MachineInfo {
+  explicit ShownMachine(uint16_t kb) : xmsKb(kb) {}
+  int ProcessorClass() const override { return host.ProcessorClass(); }
+  std::optional<uint16_t> EmsFreeKilobytes() const override { return host.EmsFreeKilobytes(); }
+  std::optional<uint16_t> XmsFreeKilobytes() const override { return xmsKb; }
+  HostMachine host;
+  uint16_t xmsKb;
+};
+
 // The headless device's screens at the device menu, with blinking text in both phases.
-std::pair<test::Image, test::Image> HeadlessDeviceMenu() {
+std::pair<test::Image, test::Image> HeadlessDeviceMenu(uint16_t xmsKb) {
   TempDir dir("headless");
   DosDir dos(dir.path);
   test::HeadlessDevice device;
   test::RecordingMusicPlayer music;
-  HostMachine machine;
+  ShownMachine machine(xmsKb);
   Magazine m(device, music, dos, TheIssue(), machine);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
@@ -66,24 +77,34 @@ test::Image HeadlessTitle() {
 
 using test::PlainText;
 
+// An X error the program reported and carried on from (it would otherwise have
+// ended the process with Xlib's own status).
+bool DisplayRefused(const std::string& err) { return err.find("the display refused") != std::string::npos; }
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
     program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
     display_.emplace();
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+  // The device menu as the headless device draws it with the program's own figures.
+  static std::pair<test::Image, test::Image> ExpectedMenu(test::WindowedProgram& p) {
+    std::optional<uint16_t> kb = p.ExtendedMemoryKb();
+    EXPECT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
+    return HeadlessDeviceMenu(kb.value_or(0));
   }
   std::string program_;
   std::optional<test::VirtualDisplay> display_;
 };
 
 TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
-  auto [expectedOn, expectedOff] = HeadlessDeviceMenu();
   TempDir dir("run");
   test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  auto [expectedOn, expectedOff] = ExpectedMenu(p);
 
   test::Image shot;
   bool same = p.WaitForPicture(expectedOn, shot, 8000) || test::DifferingPixels(shot, expectedOff) == 0;
@@ -109,6 +130,7 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   EXPECT_TRUE(sameTitle) << "window and headless device differ at the title in "
                          << test::DifferingPixels(shot, title) << " pixels";
   ASSERT_TRUE(p.Key("space"));
+  ASSERT_TRUE(p.Key("Escape"));  // Quit in the main menu
 
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
   std::string out = p.Stdout();
@@ -131,6 +153,7 @@ TEST_F(WindowTest, ClosingTheWindowIsANormalEnd) {
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   ASSERT_TRUE(p.CloseWindow());
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
   EXPECT_FALSE(fs::exists(dir.path / "zynissue.txt"));
   EXPECT_EQ(p.Stderr().find("Runtime Error"), std::string::npos);
 }
@@ -140,11 +163,12 @@ TEST_F(WindowTest, CtrlCIsTheKeyboardBreak) {
   test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   // Break in while browsing: once the data files are written and the device menu waits.
-  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  auto [menuOn, menuOff] = ExpectedMenu(p);
   test::Image shot;
   EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
   ASSERT_TRUE(p.Key("ctrl+c"));
   EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
+  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
   EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
   EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
 }
@@ -153,16 +177,37 @@ TEST_F(WindowTest, SigintFromTheTerminalIsTheKeyboardBreak) {
   TempDir dir("sigint");
   test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
-  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  auto [menuOn, menuOff] = ExpectedMenu(p);
   test::Image shot;
   EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
   ASSERT_TRUE(p.Signal(SIGINT));
   EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
+  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
   EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
 }
 
+TEST_F(WindowTest, SigtermIsANormalEnd) {
+  TempDir dir("sigterm");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  auto [menuOn, menuOff] = ExpectedMenu(p);
+  test::Image shot;
+  EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
+  ASSERT_TRUE(fs::exists(dir.path / "zynissue.txt"));
+  ASSERT_TRUE(p.Signal(SIGTERM));
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
+  std::string out = p.Stdout();
+  for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(PlainText(line)), std::string::npos) << out;
+  for (const char* name : {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"}) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
+  EXPECT_EQ(p.Stderr().find("Runtime Error"), std::string::npos) << p.Stderr();
+}
+
 TEST_F(WindowTest, TheDefaultPictureIsStretchedTo4By3) {
-  auto [menuOn, menuOff] = HeadlessDeviceMenu();
+  TempDir dir("aspect");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  auto [menuOn, menuOff] = ExpectedMenu(p);
   // 400 canvas rows shown on 480 window rows, each row picked by nearest neighbour.
   auto stretch = [](const test::Image& c) {
     test::Image out{kCanvasWidth, 480, std::vector<uint32_t>(size_t(kCanvasWidth) * 480)};
@@ -171,14 +216,12 @@ TEST_F(WindowTest, TheDefaultPictureIsStretchedTo4By3) {
     return out;
   };
   test::Image wantOn = stretch(menuOn), wantOff = stretch(menuOff);
-  TempDir dir("aspect");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1"});
-  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   test::Image shot;
   bool same = p.WaitForPicture(wantOn, shot, 8000) || test::DifferingPixels(shot, wantOff) == 0;
   EXPECT_TRUE(same) << shot.width << "x" << shot.height << ", " << test::DifferingPixels(shot, wantOn) << " pixels differ";
   ASSERT_TRUE(p.Key("n"));
   ASSERT_TRUE(p.Key("space"));
+  ASSERT_TRUE(p.Key("Escape"));
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
 }
 
