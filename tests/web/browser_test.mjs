@@ -217,6 +217,11 @@ async function walk(browser, url, downloads) {
       check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
         fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])));
     }
+    if (step.name === 'main-menu') {
+      const share = await cpuShare(page, 3000);
+      figures.push(`page CPU waiting at the main menu (music playing): ${(share * 100).toFixed(2)}% of one core`);
+      check('an idle page at the main menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+    }
     if (step.name === 'title') {
       const level = await waitForLevel(page, l => l > 0.005);
       check('music plays after S (the worklet\'s output is not silent)', level > 0.005, 'level ' + level);
@@ -280,6 +285,10 @@ async function quiet(browser, url) {
   await sleep(1500);
   const level = await waitForLevel(page, l => l > 0, 1000);
   check('no music after N', level === 0, 'level ' + level);
+  await page.keyboard.press('Space');
+  await sleep(2500);
+  const share = await cpuShare(page, 3000);
+  figures.push(`page CPU waiting at the main menu (no sound): ${(share * 100).toFixed(2)}% of one core`);
   // The keys the magazine uses do not scroll or move the page.
   const prevented = await page.evaluate(() => new Promise(resolve => {
     const seen = [];
