@@ -64,6 +64,14 @@ std::optional<std::vector<uint8_t>> KeyBytes(const std::string& t) {
   return std::nullopt;
 }
 
+// "Click:x,y": a left click on screen pixel (x, y) of the 320x200 screen.
+std::optional<PointerPos> ClickAt(const std::string& t) {
+  int x = -1, y = -1;
+  if (t.rfind("Click:", 0) != 0 || std::sscanf(t.c_str() + 6, "%d,%d", &x, &y) != 2) return std::nullopt;
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return std::nullopt;
+  return PointerPos{2 * x, y};
+}
+
 std::vector<Step> ReadWalk(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -77,7 +85,7 @@ std::vector<Step> ReadWalk(const std::string& path) {
     for (std::string w; words >> w;) {
       if (w == "~") { s.compare = false; continue; }
       if (w == "!end") { s.end = true; continue; }
-      if (w != "Ctrl+C" && !KeyBytes(w)) throw std::runtime_error(path + ":" + std::to_string(n) + ": unknown key " + w);
+      if (w != "Ctrl+C" && !ClickAt(w) && !KeyBytes(w)) throw std::runtime_error(path + ":" + std::to_string(n) + ": unknown key " + w);
       s.keys.push_back(w);
     }
     steps.push_back(s);
@@ -133,6 +141,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < steps.size() && endStep == steps.size(); ++i) {
       for (size_t k = 0; k < steps[i].keys.size(); ++k) {
         if (k > 0) device.Wait(kBetweenKeysMs);
+        if (auto at = ClickAt(steps[i].keys[k])) {
+          device.Click(at->x, at->y);
+          continue;
+        }
         if (steps[i].keys[k] == "Ctrl+C") {
           device.Break();  // the keyboard break
           continue;
