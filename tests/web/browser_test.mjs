@@ -240,6 +240,11 @@ async function walk(browser, url, downloads) {
       const rate = await page.evaluate(() => window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate);
       check('the Sound Blaster plays at the rate asked for (10 kHz)', rate === 10000, String(rate));
     }
+    if (step.name === 'shot-menu' || step.name === 'screen-shot') {
+      const fetched = await page.evaluate(() => (window.zynStats.fetched || []).includes('ZYN93-05.DAT'));
+      check(step.name === 'shot-menu' ? 'the screen-shot file is not fetched before a screen shot is shown'
+        : 'the screen-shot file is fetched for the first screen shot', fetched === (step.name === 'screen-shot'));
+    }
     if (['options', 'quieter', 'music-off', 'music-on'].includes(step.name)) {
       const want = { options: 1, quieter: 205 / 255, 'music-off': 0, 'music-on': 1 }[step.name];
       const ratio = await volumeRatio(page);
@@ -275,6 +280,8 @@ async function walk(browser, url, downloads) {
     notes: window.zynStats.notes,
   }));
   check('the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
+  const after = await waitForLevel(page, l => l === 0, 3000);
+  check('the music stops at the end', after === 0, 'level ' + after);
   check('its data files are deleted at the end', !end.folder.some(n => /^zynissue\./i.test(n)), end.folder.join(','));
   check('no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
   check('the closing lines keep a button to read the issue again', end.again);

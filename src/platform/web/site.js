@@ -130,7 +130,14 @@ var Module = (function () {
       if (!this.player || this.key !== key) {
         if (this.ctx) this.ctx.close().catch(() => {});
         this.player = null;
-        const ctx = new AudioContext({ sampleRate: rate });
+        let ctx;
+        try {
+          ctx = new AudioContext({ sampleRate: rate });
+        } catch (e) {
+          // Some browsers go no lower than 8 kHz: the nearest they can.
+          note('this browser cannot run audio at ' + rate + ' Hz (' + e.message + '); playing at 8 kHz');
+          ctx = new AudioContext({ sampleRate: Math.max(rate, 8000) });
+        }
         this.ctx = ctx;
         this.key = key;
         const { ChiptuneJsPlayer } = await import('./player/chiptune3.js');
