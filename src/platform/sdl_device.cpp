@@ -95,10 +95,10 @@ uint64_t SdlDevice::NowUs() const {
   return (SDL_GetPerformanceCounter() - startCounter_) * 1000000 / counterFreq_;
 }
 
-uint32_t SdlDevice::MsToNextRetrace() const {
+uint32_t SdlDevice::UsToNextRetrace() const {
   uint64_t now = NowUs();
   uint64_t next = (now / kRetraceUs + 1) * kRetraceUs;
-  return uint32_t((next - now + 999) / 1000);
+  return uint32_t(next - now);
 }
 
 // --- screens and palette ---------------------------------------------------
@@ -159,7 +159,7 @@ void SdlDevice::SleepUntil(uint64_t us) {
   for (uint64_t now = NowUs(); now < us && !closeRequested_; now = NowUs()) {
     uint64_t left = us - now;
     if (left >= 1000) {
-      Pump(uint32_t(left / 1000));
+      Pump(uint32_t(left));
     } else {
       // The last part of a millisecond: sleep it too rather than poll.
       std::this_thread::sleep_for(std::chrono::microseconds(left));
@@ -179,7 +179,7 @@ bool SdlDevice::KeyAvailable() {
   retraceWaited_ = false;
   if (keys_.empty() && !paced) {
     PresentIfDue();
-    Pump(MsToNextRetrace());
+    Pump(UsToNextRetrace());
     CheckBreakAndClose();
   }
   PresentIfDue();
@@ -191,7 +191,7 @@ uint8_t SdlDevice::ReadKey() {
     CheckBreakAndClose();
     if (!keys_.empty()) break;
     PresentIfDue();
-    Pump(MsToNextRetrace());
+    Pump(UsToNextRetrace());
   }
   uint8_t k = keys_.front();
   keys_.pop_front();
@@ -232,20 +232,20 @@ void SdlDevice::CheckBreakAndClose() {
   }
 }
 
-void SdlDevice::Pump(uint32_t waitMs) {
+void SdlDevice::Pump(uint32_t waitUs) {
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {
     HandleEvent(e);
     any = true;
   }
-  if (any || waitMs == 0 || closeRequested_) return;
-  WaitForEvents(waitMs);
+  if (any || waitUs == 0 || closeRequested_) return;
+  WaitForEvents(waitUs);
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
-// Sleeps until input may be there, or waitMs have passed; a signal ends it early.
-void SdlDevice::WaitForEvents(uint32_t waitMs) {
+// Sleeps until input may be there, or waitUs have passed; a signal ends it early.
+void SdlDevice::WaitForEvents(uint32_t waitUs) {
 #ifdef ZYN_HAVE_X11
   // SDL's own wait on X11 wakes itself by sending the window a message over a
   // second connection whenever an event arrives during the wait. That message
@@ -258,12 +258,14 @@ void SdlDevice::WaitForEvents(uint32_t waitMs) {
     XFlush(display);
     if (XPending(display) > 0) return;
     pollfd p{ConnectionNumber(display), POLLIN, 0};
-    poll(&p, 1, int(waitMs));
+    // To the microsecond, so the wait ends at the retrace and not up to a millisecond after.
+    const timespec t{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+    ppoll(&p, 1, &t, nullptr);
     return;
   }
 #endif
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, int(waitMs))) HandleEvent(e);
+  if (SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) HandleEvent(e);
 }
 
 void SdlDevice::HandleEvent(const SDL_Event& e) {
@@ -386,8 +388,10 @@ SDL_Rect SdlDevice::DestRect() const {
   return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
+// Due once a retrace has begun since the last look, so a change shows at the
+// next retrace after it was drawn, as on the VGA, wherever the looks fall.
 void SdlDevice::PresentIfDue() {
-  if (NowUs() - lastPresentUs_ >= kRetraceUs) Present(false);
+  if (NowUs() / kRetraceUs != lastPresentUs_ / kRetraceUs) Present(false);
 }
 
 bool SdlDevice::AnyBlinking() const {

@@ -65,7 +65,7 @@ class SdlDevice : public Device {
   static void RequestBreak() { breakRequested_.store(true); }
 
  private:
-  void Pump(uint32_t waitMs);   // handle events, sleeping at most waitMs for one
+  void Pump(uint32_t waitUs);   // handle events, sleeping at most waitUs for one
   void HandleEvent(const SDL_Event& e);
   void HandleKeyDown(const SDL_KeyboardEvent& k);
   void PushKey(uint8_t b) { keys_.push_back(b); }
@@ -79,13 +79,13 @@ class SdlDevice : public Device {
   void ToggleFullscreen();
   void SaveScreenshot();
   uint64_t NowUs() const;
-  uint32_t MsToNextRetrace() const;
+  uint32_t UsToNextRetrace() const;
   void SleepUntil(uint64_t us);  // handles events meanwhile; never spins
 
   void Blit();                  // the canvas, scaled and letterboxed, into the window
   bool AnyBlinking() const;     // blinking cells or a visible cursor on the text screen
 
-  void WaitForEvents(uint32_t waitMs);
+  void WaitForEvents(uint32_t waitUs);
 
   SDL_Window* window_ = nullptr;
   void* xDisplay_ = nullptr;  // the window's X connection, when it is on X11

@@ -1,8 +1,9 @@
 // The league of the issue this program carries: the index written as start-up
 // writes it, loaded both ways, and the rows and totals of the two ranking
-// pages held against sources of their own: the release list of article 201
-// (which states the releases per group) and the review source files (archive
-// sizes and ratings). The tables are printed too, for a person to read.
+// pages, as their lines read on the screen, held against sources of their
+// own: the release list of article 201 (which states the releases per group)
+// and the review source files (archive sizes and ratings). The tables are
+// printed too, for a person to read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "embedded/issue.h"
 #include "menu/menu_tree.h"
 #include "reviews/review_index.h"
+#include "stats/group_pages.h"
 #include "stats/group_stats.h"
 #include "stats/group_tables.h"
 #include "stats/review_files.h"
@@ -108,14 +110,60 @@ Independent ReadIndependent(const Issue& issue) {
   return in;
 }
 
-// A table's rows: the eleven groups once each, figures from largest to smallest.
-void ExpectRanked(const Ranking& r, const std::function<double(uint8_t)>& figure, const char* table) {
+// What a page line shows: its two-byte colour and font codes take no column.
+std::string Visible(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\xFA' || s[i] == '\xFB')
+      ++i;
+    else
+      out += s[i];
+  }
+  return out;
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string OneDecimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+// One table of a ranking page, from its first row line: eleven rows naming the
+// eleven groups once each, figures from largest to smallest, each row the name
+// in columns 1-32, the colon in 33 and the figure right-aligned in its field
+// from column 35; then the dashes from column 34 to the field's end, and the
+// total from column 35, running past the field when wider.
+void ExpectTable(const PageBuffer& page, int firstRow, const GroupTable& groups, size_t width,
+                 const std::function<double(uint8_t)>& figure, const std::function<std::string(uint8_t)>& text,
+                 const std::string& total, const char* table) {
   SCOPED_TRACE(table);
-  std::set<uint8_t> seen(r.groups.begin(), r.groups.end());
+  std::set<uint8_t> seen;
+  double previous = 0;
+  for (int k = 1; k <= Ranking::kPositions; ++k) {
+    const int n = firstRow + k - 1;
+    const std::string line = Visible(page.Line(n));
+    SCOPED_TRACE("line " + std::to_string(n) + ": " + line);
+    const std::string name = Trimmed(line.substr(0, 32));
+    uint8_t g = 0;
+    for (uint8_t c = 1; c <= 11; ++c)
+      if (groups.DisplayName(c) == name) g = c;
+    ASSERT_NE(g, 0) << "no ranked group is named so";
+    seen.insert(g);
+    std::string row = name;
+    row.resize(32, ' ');
+    EXPECT_EQ(line, row + ": " + RightAligned(text(g), width));
+    if (k > 1) {
+      EXPECT_GE(previous, figure(g)) << "position " << k;
+    }
+    previous = figure(g);
+  }
   EXPECT_EQ(seen.size(), 11u);
-  EXPECT_EQ(*seen.begin(), 1);
-  EXPECT_EQ(*seen.rbegin(), 11);
-  for (int k = 2; k <= Ranking::kPositions; ++k) EXPECT_GE(figure(r.At(k - 1)), figure(r.At(k))) << "position " << k;
+  EXPECT_EQ(Visible(page.Line(firstRow + 11)), std::string(33, ' ') + std::string(width + 1, '-'));
+  EXPECT_EQ(Visible(page.Line(firstRow + 12)), std::string(34, ' ') + RightAligned(total, width));
 }
 
 TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
@@ -186,23 +234,44 @@ TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
     EXPECT_EQ(in.sources.count(code) ? in.sources.at(code) : 0, listed) << "review files against article 201";
     const int64_t b = in.bytes.count(code) ? in.bytes.at(code) : 0;
     const double sc = in.score.count(code) ? in.score.at(code) : 0.0;
-    EXPECT_EQ(stats.Bytes(g), b);
     EXPECT_NEAR(stats.Score(g), sc, 1e-9);
-    EXPECT_EQ(stats.CumulativeBytes(g), b + issue.carried[g].carriedBytes);
     EXPECT_NEAR(stats.CumulativeScore(g), sc + issue.carried[g].carriedScore, 1e-9);
     bytesTotal += b;
     scoreTotal += sc;
     carriedBytes += issue.carried[g].carriedBytes;
     carriedScore += issue.carried[g].carriedScore;
   }
-  ExpectRanked(size.thisIssue, [&](uint8_t g) { return double(stats.Bytes(g)); }, "meggage this issue");
-  ExpectRanked(size.cumulative, [&](uint8_t g) { return double(stats.CumulativeBytes(g)); }, "cumulative meggage");
-  ExpectRanked(score.thisIssue, [&](uint8_t g) { return stats.Score(g); }, "score this issue");
-  ExpectRanked(score.cumulative, [&](uint8_t g) { return stats.CumulativeScore(g); }, "cumulative score");
-  EXPECT_EQ(TotalBytes(stats, size.thisIssue, false), bytesTotal);
-  EXPECT_EQ(TotalBytes(stats, size.cumulative, true), bytesTotal + carriedBytes);
   EXPECT_NEAR(TotalScore(stats, score.thisIssue, false), scoreTotal, 1e-6);
   EXPECT_NEAR(TotalScore(stats, score.cumulative, true), scoreTotal + carriedScore, 1e-6);
+
+  // The two ranking pages, line by line, against the same sources.
+  const auto bytesOf = [&](uint8_t g) {
+    const auto it = in.bytes.find(std::string(issue.groups[g].code));
+    return it == in.bytes.end() ? int64_t(0) : it->second;
+  };
+  const auto cumBytesOf = [&](uint8_t g) { return bytesOf(g) + issue.carried[g].carriedBytes; };
+  const auto scoreOf = [&](uint8_t g) {
+    const auto it = in.score.find(std::string(issue.groups[g].code));
+    return it == in.score.end() ? 0.0 : it->second;
+  };
+  const auto cumScoreOf = [&](uint8_t g) { return scoreOf(g) + issue.carried[g].carriedScore; };
+  PageBuffer page;
+  FillRankingsBySize(page, stats, issue);
+  EXPECT_EQ(page.lineCount, kRankingPageLines);
+  ExpectTable(
+      page, 3, groups, 11, [&](uint8_t g) { return double(bytesOf(g)); },
+      [&](uint8_t g) { return Grouped(bytesOf(g)); }, Grouped(bytesTotal), "page 160, this issue");
+  ExpectTable(
+      page, 29, groups, 11, [&](uint8_t g) { return double(cumBytesOf(g)); },
+      [&](uint8_t g) { return Grouped(cumBytesOf(g)); }, Grouped(bytesTotal + carriedBytes), "page 160, cumulative");
+  FillRankingsByScore(page, stats, issue);
+  EXPECT_EQ(page.lineCount, kRankingPageLines);
+  ExpectTable(
+      page, 3, groups, 5, scoreOf, [&](uint8_t g) { return OneDecimal(scoreOf(g)); }, OneDecimal(scoreTotal),
+      "page 161, this issue");
+  ExpectTable(
+      page, 29, groups, 5, cumScoreOf, [&](uint8_t g) { return OneDecimal(cumScoreOf(g)); },
+      OneDecimal(scoreTotal + carriedScore), "page 161, cumulative");
 
   // The sort order toggled and back rebuilds the same league.
   const GroupStats first = stats;
