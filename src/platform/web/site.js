@@ -1,7 +1,7 @@
 // The page's half of the web platform layer: it shows the canvas the program
-// composes, plays the music and the speaker through Web
-// Audio, brings in the files the server holds and offers the files the reader
-// made as downloads. The program (zynmag.js) reaches it as Module.zynPage.
+// composes, plays the music and the speaker through Web Audio, brings in the
+// files the server holds and offers the files the reader made as downloads.
+// The program (zynmag.js) reaches it as Module.zynPage.
 'use strict';
 
 var Module = (function () {
@@ -222,7 +222,10 @@ var Module = (function () {
       this.osc = osc;
     },
   };
-  window.addEventListener('keydown', () => audio.resume(), true);
+  window.addEventListener('keydown', () => {
+    audio.resume();
+    if (stats.milestones['device menu'] && !stats.ended) status('');
+  }, true);
   window.addEventListener('pointerdown', () => audio.resume(), true);
 
   // --- files -------------------------------------------------------------------
