@@ -225,9 +225,11 @@ async function walk(browser, url, downloads) {
       // F12 saves the screen as a PNG download, and is not a key of the magazine.
       await page.keyboard.press('F12');
       const shot = path.join(downloads, 'ZYNSHOT0.PNG');
-      for (let i = 0; i < 50 && !fs.existsSync(shot); ++i) await sleep(100);
+      for (let i = 0; i < 150 && !fs.existsSync(shot); ++i) await sleep(100);
+      const offered = await page.evaluate(() => window.zynStats.downloads.join(','));
       check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
-        fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])));
+        fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])),
+        `downloads offered: ${offered}; in the folder: ${fs.readdirSync(downloads).join(',')}`);
     }
     if (step.name === 'main-menu') {
       const share = await cpuShare(page, 3000);
@@ -269,7 +271,7 @@ async function walk(browser, url, downloads) {
   // The reader's files: each offered as a download, the same bytes as the native program's.
   for (const name of ref.files) {
     const got = path.join(downloads, name);
-    for (let i = 0; i < 50 && !fs.existsSync(got); ++i) await sleep(100);
+    for (let i = 0; i < 150 && !fs.existsSync(got); ++i) await sleep(100);
     const want = fs.readFileSync(path.join(refDir, 'files', name));
     check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
   }

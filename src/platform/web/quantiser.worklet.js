@@ -23,3 +23,16 @@ class Quantiser extends AudioWorkletProcessor {
 }
 
 registerProcessor('zyn-quantiser', Quantiser);
+
+// The player's worklet, in this same scope, posts its song position to the
+// page every 128 samples, which costs the page's thread more than the whole
+// magazine does while it waits; the magazine never asks for the position, so
+// only one in 64 of those messages goes through.
+if (typeof MessagePort === 'function') {
+  const post = MessagePort.prototype.postMessage;
+  let positions = 0;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.cmd === 'pos' && ++positions % 64 !== 0) return;
+    return post.call(this, message, ...rest);
+  };
+}
