@@ -19,6 +19,9 @@ if(zyn_shot_pngs)
     DEPENDS zynpack ${zyn_shot_pngs}
     COMMENT "Packing the screen shots into ZYN93-05.DAT")
   add_custom_target(zyn_shots_file ALL DEPENDS ${ZYN_SHOTS_FILE})
+  if(TARGET test_content)
+    add_dependencies(test_content zyn_shots_file)
+  endif()
   install(FILES ${ZYN_SHOTS_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/zynmag)
 endif()
 
@@ -79,3 +82,13 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libsdl2-2.0-0, libxmp4, libpng16-16, zlib1g")
 endif()
 include(CPack)
+
+# The install test installs and packs what the build made.
+if(TARGET test_install)
+  add_dependencies(test_install zynmag zynpack zyn_icons zyn_man)
+  if(TARGET zyn_shots_file)
+    add_dependencies(test_install zyn_shots_file)
+  endif()
+  target_compile_definitions(test_install PRIVATE ZYN_CMAKE="${CMAKE_COMMAND}" ZYN_CPACK="${CMAKE_CPACK_COMMAND}"
+    ZYN_VERSION="${PROJECT_VERSION}")
+endif()
