@@ -276,6 +276,19 @@ inline int FastDecode(FastBits& b, const FastTree<N, L>& t, ExplodeStatus& statu
   }
 }
 
+// FastDecode where at least 16 bits are known to be there: a table hit needs
+// no test of the count, only a longer code's walk does.
+template <int N, int L>
+inline int FastDecodeInside(FastBits& b, const FastTree<N, L>& t, ExplodeStatus& status) {
+  const uint16_t e = t.table[b.buf & ((1u << L) - 1)];
+  const int value = e & 0x3FF;
+  if (value < N) {
+    b.Drop(e >> 10);
+    return value;
+  }
+  return FastDecode(b, t, status);
+}
+
 template <int N, int L>
 ExplodeStatus FastReadTree(const uint8_t* stream, size_t size, size_t& at, FastTree<N, L>& t) {
   LengthList<N> list;
@@ -453,7 +466,7 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
     if (literal) {
       int c;
       if constexpr (kThreeTrees) {
-        c = FastDecode(b, literals, r.status);
+        c = FastDecodeInside(b, literals, r.status);
         if (c < 0) return fail(r.status);
       } else {
         c = int(b.buf & 255);
@@ -463,9 +476,9 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
     } else {
       const unsigned low = unsigned(b.buf) & lowMask;
       b.Drop(kLowBits);
-      const int high = FastDecode(b, distances, r.status);
+      const int high = FastDecodeInside(b, distances, r.status);
       if (high < 0) return fail(r.status);
-      int len = FastDecode(b, lengths, r.status);
+      int len = FastDecodeInside(b, lengths, r.status);
       if (len < 0) return fail(r.status);
       if (len == 63) {
         len += int(b.buf & 255);
