@@ -285,11 +285,12 @@ TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
     }
   }
 
-  // From a pipe, which cannot be mapped (the blob fits the pipe's buffer).
+  // From a pipe, which cannot be mapped (blob and text fit a pipe's buffer).
   WriteAll(in, text);
   ASSERT_EQ(Cmd(zynpack::CmdImplode, {"implode", in, blob}), 0);
   const std::vector<uint8_t> b = ReadAll(blob);
   ASSERT_LT(b.size(), 60000u);
+  ASSERT_LT(text.size(), 60000u);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], b.data(), b.size()), ssize_t(b.size()));
@@ -297,6 +298,16 @@ TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
   ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", "/dev/fd/" + std::to_string(fds[0]), out}), 0);
   close(fds[0]);
   EXPECT_EQ(ReadAll(out), text);
+  // Into a pipe, which cannot be cut to length or written at an offset.
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", blob, "/dev/fd/" + std::to_string(fds[1])}), 0);
+  close(fds[1]);
+  std::vector<uint8_t> piped(text.size() + 1);
+  size_t got = 0;
+  for (ssize_t n; (n = read(fds[0], piped.data() + got, piped.size() - got)) > 0;) got += size_t(n);
+  close(fds[0]);
+  piped.resize(got);
+  EXPECT_EQ(piped, text);
 
   // A blob that does not decode leaves the file that was there as it was.
   WriteAll(blob, std::vector<uint8_t>(b.begin(), b.begin() + long(b.size() / 2)));

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,7 +79,6 @@ class InputFile {
 
   const uint8_t* data() const { return map_ ? map_ : data_.data(); }
   size_t size() const { return size_; }
-  std::span<const uint8_t> bytes() const { return {data(), size_}; }
 
  private:
   const uint8_t* map_ = nullptr;
@@ -115,11 +114,11 @@ class OutputArea {
   size_t room_;
 };
 
-// Writes all of `data` at the start of fd.
+// Writes all of `data` from where fd stands.
 void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, off_t(done));
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw Failure{path + ": " + std::strerror(n < 0 ? errno : ENOSPC)};
     done += size_t(n);
@@ -128,20 +127,17 @@ void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
 
 // Writes the whole file in one block. An existing regular file is written
 // over in place and then cut to length: its pages and blocks are reused
-// instead of being freed by a truncation and allocated again.
+// instead of being freed by a truncation and allocated again. Anything else
+// that exists (a pipe, a device) is simply written to.
 void WriteFile(const std::string& path, std::span<const uint8_t> data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  struct stat st {};
-  const bool inPlace = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (fd >= 0 && !inPlace) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   try {
     WriteAll(fd, path, data);
-    if (inPlace && st.st_size > off_t(data.size()) && ::ftruncate(fd, off_t(data.size())) != 0)
+    if (regular && st.st_size > off_t(data.size()) && ::ftruncate(fd, off_t(data.size())) != 0)
       throw Failure{path + ": " + std::strerror(errno)};
   } catch (...) {
     ::close(fd);
