@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 
 #include "app/magazine.h"
 #include "common/keys.h"
+#include "common/page_buffer.h"
 #include "menu/menu_tree.h"
 #include "platform/host_machine.h"
 #include "reviews/review_index.h"
@@ -159,6 +162,80 @@ std::vector<std::string> Open(const MenuTree& tree, uint8_t menu, uint8_t item) 
   }
   keys.push_back("Return");
   return keys;
+}
+
+// A way from the main menu down to an item: (menu, item) at each level.
+using Route = std::vector<std::pair<uint8_t, uint8_t>>;
+
+// The first item, depth first in menu order, that `wanted` accepts.
+bool FindRoute(const MenuTree& tree, uint8_t menu, const std::function<bool(const MenuItem&)>& wanted, Route& route,
+               std::set<int>& seen) {
+  if (!seen.insert(menu).second) return false;
+  for (uint8_t i = 1; i <= tree.Count(menu); ++i) {
+    const MenuItem* it = tree.Item(menu, i);
+    if (!it || it->kind == ActionKind::None) continue;
+    route.push_back({menu, i});
+    if (wanted(*it)) return true;
+    if (it->kind == ActionKind::Submenu && FindRoute(tree, it->argument, wanted, route, seen)) return true;
+    route.pop_back();
+  }
+  return false;
+}
+
+// The routes the tests take, read from the menus the running magazine holds.
+struct Plan {
+  std::vector<std::vector<std::string>> toScroller;    // to the item of advert 1
+  std::vector<std::vector<std::string>> toShotMenu;    // to the first screen-shot menu item
+  std::vector<std::vector<std::string>> toReview;      // through the reviews to a page with shots
+  uint8_t review = 0, firstShot = 0, shotCount = 0;
+};
+
+Plan MakePlan(const fs::path& shots) {
+  Plan plan;
+  RunHeadless(shots, [&plan](RecordingDevice& d, Magazine& m) {
+    d.Keys("s ").Do([&plan, &m] {
+      const MenuTree& t = m.model.menus;
+      auto keys = [&t](const Route& r) {
+        std::vector<std::vector<std::string>> legs;
+        for (auto [menu, item] : r) legs.push_back(Open(t, menu, item));
+        return legs;
+      };
+      Route r;
+      std::set<int> seen;
+      if (FindRoute(t, MenuTree::kMainMenu,
+                    [](const MenuItem& it) { return it.kind == ActionKind::AdvertPicture && it.argument == 1; }, r, seen))
+        plan.toScroller = keys(r);
+      r.clear(), seen.clear();
+      if (FindRoute(t, MenuTree::kMainMenu, [](const MenuItem& it) { return it.kind == ActionKind::ScreenShot; }, r,
+                    seen))
+        plan.toShotMenu = keys(r);
+      // The reviews by group: a page longer than a screen with at least two
+      // screen shots, or failing that any with one.
+      for (int least : {2, 1}) {
+        r.clear(), seen.clear();
+        const uint8_t reviews = ReviewMenuBySortOrder(m.issue, 1);
+        auto page = [&m, least](const MenuItem& it) {
+          if (it.kind != ActionKind::TextPage || it.argument > kLastReviewNumber) return false;
+          ReviewRecord rec = FetchReview(m.dir, it.argument);
+          return rec.shotCount >= least && rec.textLineCount + 20 > kReviewPageLength;
+        };
+        // Only the way in through the main menu's review entry.
+        for (uint8_t i = 1; i <= t.Count(MenuTree::kMainMenu) && plan.toReview.empty(); ++i) {
+          const MenuItem* it = t.Item(MenuTree::kMainMenu, i);
+          if (!it || it->kind != ActionKind::Submenu || it->argument != reviews) continue;
+          r = {{MenuTree::kMainMenu, i}};
+          if (FindRoute(t, reviews, page, r, seen)) {
+            plan.toReview = keys(r);
+            const MenuItem* last = t.Item(r.back().first, r.back().second);
+            ReviewRecord rec = FetchReview(m.dir, last->argument);
+            plan.review = last->argument, plan.firstShot = rec.firstShot, plan.shotCount = rec.shotCount;
+          }
+        }
+        if (!plan.toReview.empty()) break;
+      }
+    });
+  });
+  return plan;
 }
 
 // Reads the window's contents from the X server on its own connection.
@@ -388,6 +465,112 @@ TEST_F(PicturesWindowTest, TheTitleFadesInThroughTheHeadlessFadeSteps) {
               *finalMs - *firstLit, seen.size(), levels.c_str());
 
   ASSERT_TRUE(program_run_->Key("space"));
+  Quit();
+}
+
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const auto& k : keys) out += (out.empty() ? "" : " ") + k;
+  return out;
+}
+
+TEST_F(PicturesWindowTest, TheScrollerShowsTheHeadlessFramesInOrder) {
+  const Plan plan = MakePlan({});
+  ASSERT_FALSE(plan.toScroller.empty()) << "no menu item opens advert 1";
+  TempDir dir("scroller");
+  Start(dir, false);
+  Step({"s"}, "the title", false);
+  Step({"space"}, "the main menu", false);
+  // Down to the advert menu, then to the scroller's item.
+  for (size_t i = 0; i + 1 < plan.toScroller.size(); ++i) Step(plan.toScroller[i], "menu: " + Joined(plan.toScroller[i]), false);
+  std::vector<std::string> last = plan.toScroller.back();
+  last.pop_back();  // its Return starts the advert
+  if (!last.empty()) Step(last, "the scroller's item highlighted", false);
+
+  // The headless scroller: the canvas at every retrace it waits for, for 15
+  // seconds of its clock, then a key; the menu is back after it.
+  RecordingDevice rec;
+  const test::Image menuBack = RunHeadless({}, [this](RecordingDevice& d, Magazine&) {
+    for (const auto& k : typed_) Script(d, k);
+    d.Do([&d] { d.capture = RecordingDevice::Capture::Retraces; });
+    d.Keys("\r").Wait(15000).Keys(" ").Do([&d] { d.capture = RecordingDevice::Capture::None; });
+  }, &rec);
+  ASSERT_GT(rec.frames.size(), 900u);
+  const FrameIndex frames(rec.frames);
+
+  ASSERT_TRUE(program_run_->Key("Return"));
+  // The first of the scroller's frames, once the picture has faded in.
+  test::Image img;
+  int at = -1;
+  for (auto end = Clock::now() + std::chrono::seconds(8); at < 0 && Clock::now() < end;)
+    if (reader_->Read(img)) at = frames.First(img);
+  ASSERT_GE(at, 0) << "the window never showed a frame of the scroller";
+  std::vector<int> matched{at};
+  for (int k = 0; k < 6; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(reader_->Read(img));
+    const int next = frames.Next(img, matched.back());
+    if (next < 0)
+      test::WritePng(std::string(ZYN_BINARY_DIR) + "/pictures-window-scroller-read" + std::to_string(k + 1) + ".png", img);
+    ASSERT_GE(next, 0) << "read " << k + 1 << " is no later frame of the headless scroller (first match "
+                       << frames.First(img) << ")";
+    matched.push_back(next);
+  }
+  std::string list;
+  // Three retraces a frame: the palette goes out in three parts.
+  for (int m : matched) list += " " + std::to_string(m / 3) + "." + std::to_string(m % 3);
+  std::printf("scroller: window reads matched headless frames (frame.part):%s of %zu recorded retraces\n", list.c_str(),
+              frames.size());
+
+  // A key ends it; the advert menu is back as the headless device has it.
+  ASSERT_TRUE(program_run_->Key("space"));
+  test::Image shot;
+  const bool same = reader_->WaitFor(menuBack, shot);
+  if (!same) Keep("after the scroller", shot, menuBack);
+  EXPECT_TRUE(same) << "after the scroller: " << test::DifferingPixels(shot, menuBack) << " pixels differ";
+  ASSERT_TRUE(program_run_->Key("Escape"));  // back to the main menu
+  Quit();
+}
+
+TEST_F(PicturesWindowTest, ReviewShotsShowAsTheHeadlessOnesAndThePageComesBackWhereItWas) {
+  const Plan plan = MakePlan(Shots());
+  ASSERT_FALSE(plan.toReview.empty()) << "no review with screen shots under the review entry";
+  TempDir dir("review-shots");
+  Start(dir, true);
+  Step({"s"}, "the title");
+  Step({"space"}, "the main menu");
+  for (const auto& leg : plan.toReview) Step(leg, "menu: " + Joined(leg));
+  Step({"Next"}, "review " + std::to_string(plan.review) + " a screen down");
+  const test::Image page = expected_;
+  for (int k = 0; k < plan.shotCount; ++k) {
+    Step({k == 0 ? "s" : "space"}, "screen shot " + std::to_string(plan.firstShot + k));
+    EXPECT_GT(test::DifferingPixels(expected_, page), 0u);
+  }
+  Step({"space"}, "the page after the shots");
+  EXPECT_EQ(test::DifferingPixels(expected_, page), 0u) << "the page is not back at the same place";
+  std::printf("review %d: %d screen shots from picture %d\n", plan.review, plan.shotCount, plan.firstShot);
+  ASSERT_TRUE(program_run_->Key("Escape"));  // to the list
+  for (size_t i = 1; i < plan.toReview.size(); ++i) ASSERT_TRUE(program_run_->Key("Escape"));
+  Quit();
+}
+
+TEST_F(PicturesWindowTest, AShotFromTheScreenShotMenuShowsAsTheHeadlessOne) {
+  const Plan plan = MakePlan(Shots());
+  ASSERT_FALSE(plan.toShotMenu.empty()) << "no screen-shot item in the menus";
+  TempDir dir("menu-shot");
+  Start(dir, true);
+  Step({"s"}, "the title");
+  Step({"space"}, "the main menu");
+  for (size_t i = 0; i + 1 < plan.toShotMenu.size(); ++i) Step(plan.toShotMenu[i], "menu: " + Joined(plan.toShotMenu[i]));
+  std::vector<std::string> last = plan.toShotMenu.back();
+  last.pop_back();
+  if (!last.empty()) Step(last, "the screen-shot item highlighted");
+  const test::Image menu = expected_;
+  Step({"Return"}, "the screen shot");
+  EXPECT_GT(test::DifferingPixels(expected_, menu), 0u);
+  Step({"space"}, "the screen-shot menu again");
+  EXPECT_EQ(test::DifferingPixels(expected_, menu), 0u) << "the menu is not as it was";
+  for (size_t i = 1; i < plan.toShotMenu.size(); ++i) ASSERT_TRUE(program_run_->Key("Escape"));
   Quit();
 }
 
