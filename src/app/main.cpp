@@ -13,10 +13,12 @@
 #include "embedded/issue.h"
 #include "platform/dos_files.h"
 #include "platform/host_machine.h"
+#include "platform/install_dirs.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device.h"
 #include "platform/terminal_echo.h"
 #include "platform/xmp_music_player.h"
+#include "shots/shot_viewer.h"
 
 #ifndef ZYN_VERSION
 #define ZYN_VERSION "0.1.0"
@@ -27,10 +29,16 @@ namespace {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--help] [--version]\n"
+      "A disk magazine in a window, one complete issue in the program.\n"
       "  --fullscreen   start in full screen (Alt+Enter toggles)\n"
       "  --scale N      a window of N times the 640x400 canvas (default: the largest that fits)\n"
       "  --no-aspect    square pixels instead of the 4:3 picture of a VGA monitor\n"
-      "Keys: F12 saves the screen as a PNG here; Ctrl+Break or Ctrl+C is the keyboard break.\n",
+      "  --help         show this and exit\n"
+      "  --version      show the program's version and issue and exit\n"
+      "Keys: F12 saves the screen as a PNG here; Ctrl+Break or Ctrl+C is the keyboard break.\n"
+      "Files: the magazine runs in the current folder, which must be writable: it writes\n"
+      "its data files there and deletes them when it ends. The screen shots are read from\n"
+      "ZYN93-05.DAT there, else from the installed copy (share/zynmag beside bin/).\n",
       to);
 }
 
@@ -67,6 +75,7 @@ int main(int argc, char** argv) {
       const zyn::Issue& issue = TheIssue();
       std::printf("zynmag %s — %.*s %.*s\n", ZYN_VERSION, int(issue.magazineName.size()), issue.magazineName.data(),
                   int(issue.issueLabel.size()), issue.issueLabel.data());
+      std::printf("Licence GPL-2.0-or-later: you may share and change it; there is no warranty.\n");
       return 0;
     } else {
       std::fprintf(stderr, "zynmag: unknown argument '%s'\n", argv[i]);
@@ -79,6 +88,9 @@ int main(int argc, char** argv) {
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
   try {
     zyn::DosDir dir(".");
+    // An installed magazine reads its screen shots from the shared data folder
+    // unless the current folder has its own file.
+    if (auto shared = zyn::InstalledDataDir()) dir.SetReadFallback(zyn::kShotFileName, *shared);
     zyn::SdlAudio audio;
     zyn::XmpMusicPlayer music(audio, dir);
     zyn::SdlDevice device(title, options,

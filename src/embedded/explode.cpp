@@ -276,6 +276,19 @@ inline int FastDecode(FastBits& b, const FastTree<N, L>& t, ExplodeStatus& statu
   }
 }
 
+// FastDecode where at least 16 bits are known to be there: a table hit needs
+// no test of the count, only a longer code's walk does.
+template <int N, int L>
+inline int FastDecodeInside(FastBits& b, const FastTree<N, L>& t, ExplodeStatus& status) {
+  const uint16_t e = t.table[b.buf & ((1u << L) - 1)];
+  const int value = e & 0x3FF;
+  if (value < N) {
+    b.Drop(e >> 10);
+    return value;
+  }
+  return FastDecode(b, t, status);
+}
+
 template <int N, int L>
 ExplodeStatus FastReadTree(const uint8_t* stream, size_t size, size_t& at, FastTree<N, L>& t) {
   LengthList<N> list;
@@ -409,16 +422,20 @@ ExplodeResult ExplodeByTreeWalk(uint16_t flags, const uint8_t* stream, size_t si
   }
 }
 
-ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
-                      size_t stopAt) {
-  const Settings set(flags);
+namespace {
+
+// The table-driven decoder for one setting, fixed at compile time so the
+// loop carries no tests of the flags.
+template <bool kThreeTrees, int kLowBits>
+ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size_t room, size_t stopAt) {
+  constexpr int kMinLength = kThreeTrees ? 3 : 2;
   FastTree<256, 10> literals;
   FastTree<64, 8> lengths;
   FastTree<64, 8> distances;
 
   ExplodeResult r;
   size_t at = 0;
-  if (set.threeTrees && (r.status = FastReadTree(stream, size, at, literals)) != ExplodeStatus::Ok)
+  if (kThreeTrees && (r.status = FastReadTree(stream, size, at, literals)) != ExplodeStatus::Ok)
     return r;
   if ((r.status = FastReadTree(stream, size, at, lengths)) != ExplodeStatus::Ok) return r;
   if ((r.status = FastReadTree(stream, size, at, distances)) != ExplodeStatus::Ok) return r;
@@ -429,7 +446,7 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
   const uint64_t endBits = (uint64_t(size) - 1) * 8;
   // Bytes that may be written: up to stopAt (success) or room (overflow).
   const size_t limit = stopAt && stopAt <= room ? stopAt : room;
-  const unsigned lowMask = (1u << set.lowBits) - 1;
+  constexpr unsigned lowMask = (1u << kLowBits) - 1;
   size_t pos = 0;
 
   auto fail = [&](ExplodeStatus s) {
@@ -438,6 +455,41 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
     return r;
   };
 
+  // Far from both ends (16 input bytes left, room for a longest match short of
+  // the limit) no symbol can run out of bits, fill the room, reach stopAt or
+  // meet the end rule, so those checks wait for the careful loop below.
+  constexpr size_t kLongestMatch = kMinLength + 63 + 255;
+  while (b.end - b.in >= 16 && limit - pos > kLongestMatch) {
+    b.Refill();  // a whole word: at least 56 bits, and one symbol takes at most 48
+    const bool literal = b.buf & 1;
+    b.Drop(1);
+    if (literal) {
+      int c;
+      if constexpr (kThreeTrees) {
+        c = FastDecodeInside(b, literals, r.status);
+        if (c < 0) return fail(r.status);
+      } else {
+        c = int(b.buf & 255);
+        b.Drop(8);
+      }
+      out[pos++] = uint8_t(c);
+    } else {
+      const unsigned low = unsigned(b.buf) & lowMask;
+      b.Drop(kLowBits);
+      const int high = FastDecodeInside(b, distances, r.status);
+      if (high < 0) return fail(r.status);
+      int len = FastDecodeInside(b, lengths, r.status);
+      if (len < 0) return fail(r.status);
+      if (len == 63) {
+        len += int(b.buf & 255);
+        b.Drop(8);
+      }
+      const size_t n = size_t(len + kMinLength);
+      CopyMatch(out, pos, (size_t(high) << kLowBits | low) + 1, n);
+      pos += n;
+    }
+  }
+
   for (;;) {
     b.Refill();  // one symbol takes at most 1 + 7 + 16 + 16 + 8 bits
     if (b.bits == 0) return fail(ExplodeStatus::Truncated);
@@ -445,7 +497,7 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
     b.Drop(1);
     if (literal) {
       int c;
-      if (set.threeTrees) {
+      if constexpr (kThreeTrees) {
         c = FastDecode(b, literals, r.status);
         if (c < 0) return fail(r.status);
       } else {
@@ -456,9 +508,9 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
       if (pos >= limit) return fail(ExplodeStatus::OutputFull);
       out[pos++] = uint8_t(c);
     } else {
-      if (b.bits < set.lowBits) return fail(ExplodeStatus::Truncated);
+      if (b.bits < kLowBits) return fail(ExplodeStatus::Truncated);
       unsigned low = unsigned(b.buf) & lowMask;
-      b.Drop(set.lowBits);
+      b.Drop(kLowBits);
       int high = FastDecode(b, distances, r.status);
       if (high < 0) return fail(r.status);
       int len = FastDecode(b, lengths, r.status);
@@ -468,8 +520,8 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
         len += int(b.buf & 255);
         b.Drop(8);
       }
-      size_t n = size_t(len + set.minLength);
-      size_t dist = (size_t(high) << set.lowBits | low) + 1;
+      size_t n = size_t(len + kMinLength);
+      size_t dist = (size_t(high) << kLowBits | low) + 1;
       if (n > limit - pos) {
         CopyMatch(out, pos, dist, limit - pos);
         pos = limit;
@@ -483,6 +535,18 @@ ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_
     } else if (b.Consumed() >= endBits) {
       return fail(ExplodeStatus::Ok);
     }
+  }
+}
+
+}  // namespace
+
+ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
+                      size_t stopAt) {
+  switch (flags & 6) {
+    case 0: return ExplodeWith<false, 6>(stream, size, out, room, stopAt);
+    case 2: return ExplodeWith<false, 7>(stream, size, out, room, stopAt);
+    case 4: return ExplodeWith<true, 6>(stream, size, out, room, stopAt);
+    default: return ExplodeWith<true, 7>(stream, size, out, room, stopAt);
   }
 }
 

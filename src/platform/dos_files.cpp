@@ -46,14 +46,29 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-std::optional<fs::path> DosDir::Find(const std::string& name) const {
+namespace {
+std::optional<fs::path> FindIn(const fs::path& root, const std::string& name) {
   std::error_code ec;
-  fs::path exact = root_ / name;
+  fs::path exact = root / name;
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (SameNameIgnoringCase(it->path().filename().string(), name)) return it->path();
   }
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<fs::path> DosDir::Find(const std::string& name) const { return FindIn(root_, name); }
+
+void DosDir::SetReadFallback(std::string name, fs::path dir) {
+  fallbackName_ = std::move(name);
+  fallbackDir_ = std::move(dir);
+}
+
+std::optional<fs::path> DosDir::FindForReading(const std::string& name) const {
+  if (auto here = Find(name)) return here;
+  if (fallbackName_.empty() || !SameNameIgnoringCase(name, fallbackName_)) return std::nullopt;
+  return FindIn(fallbackDir_, name);
 }
 
 fs::path DosDir::PathFor(const std::string& name) const {
@@ -70,7 +85,7 @@ DosFile DosDir::Create(const std::string& name, uint16_t mod, uint16_t line) con
 }
 
 DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const {
-  auto found = Find(name);
+  auto found = FindForReading(name);
   if (!found) throw RunError(kErrFileNotFound, mod, line, "open " + name + ": not found");
 #ifdef __EMSCRIPTEN__
   web::BringIn(*found);  // in the browser, a file the server holds arrives at its first opening

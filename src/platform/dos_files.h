@@ -24,11 +24,12 @@ class DosDir {
   // The path a file of this name has or would have (an existing match, else root/name).
   std::filesystem::path PathFor(const std::string& name) const;
 
-  bool Exists(const std::string& name) const { return Find(name).has_value(); }
+  // Whether the file can be opened for reading (here, or as the read-only fallback).
+  bool Exists(const std::string& name) const { return FindForReading(name).has_value(); }
 
   // Creates or replaces a file for writing.
   DosFile Create(const std::string& name, uint16_t mod, uint16_t line) const;
-  // Opens an existing file for reading.
+  // Opens an existing file for reading: the one here, else the fallback's.
   DosFile Open(const std::string& name, uint16_t mod, uint16_t line) const;
   void Delete(const std::string& name, uint16_t mod, uint16_t line) const;
   // Gives the existing file `from` the name `to` in one step, replacing a file
@@ -38,10 +39,19 @@ class DosDir {
   // after a failure that is already being reported.
   void Discard(const std::string& name) const noexcept;
 
+  // A file that, when this directory has none of that name, is read from
+  // `dir` instead (the copy an installed program ships). Only Exists and Open
+  // look there; nothing is ever created or deleted in it.
+  void SetReadFallback(std::string name, std::filesystem::path dir);
+
   const std::filesystem::path& root() const { return root_; }
 
  private:
+  std::optional<std::filesystem::path> FindForReading(const std::string& name) const;
+
   std::filesystem::path root_;
+  std::string fallbackName_;
+  std::filesystem::path fallbackDir_;
 };
 
 // An open file. Each operation takes the caller's error address.

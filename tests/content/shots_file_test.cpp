@@ -1,5 +1,5 @@
-// The screen-shot file packed from the issue's sources: its size and picture
-// count, and the pictures the reviews and the screen-shot menu point at.
+// The screen-shot file the build packs from the issue's sources: its size and
+// picture count, and the pictures the reviews and the screen-shot menu point at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,10 +19,9 @@ namespace fs = std::filesystem;
 constexpr size_t kPictureBytes = 768 + 64000;
 
 TEST(ShotsFile, PacksEveryPictureTheIssueNames) {
-  fs::path out = fs::temp_directory_path() / ("zyn-shots-" + std::to_string(getpid()) + ".dat");
-  std::string cmd = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " + out.string() +
-                    " >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  // The file the build made (target zyn_shots_file), which ./run and the install use.
+  const fs::path out = fs::path(ZYN_BINARY_DIR) / "ZYN93-05.DAT";
+  ASSERT_TRUE(fs::exists(out)) << out;
   size_t size = fs::file_size(out);
   EXPECT_EQ(size % kPictureBytes, 0u);
   size_t pictures = size / kPictureBytes;
@@ -48,7 +47,6 @@ TEST(ShotsFile, PacksEveryPictureTheIssueNames) {
       if (item.kind == 5) {
         EXPECT_LT(item.argument, pictures) << item.title;
       }
-  fs::remove(out);
 }
 
 }  // namespace

@@ -264,6 +264,59 @@ TEST(ZynpackCodec, ImplodeThenExplodeGivesTheFileBack) {
   }
 }
 
+// explode maps its input and writes its output in one block over whatever
+// file was there: the result is the decoded bytes and nothing else, from a
+// file or a pipe, however far the stream expands.
+TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
+  TempDir tmp;
+  const std::string in = (tmp.path / "in").string(), blob = (tmp.path / "b").string(),
+                    out = (tmp.path / "out").string();
+  const std::vector<uint8_t> text = Words(20000, 9);
+  std::vector<uint8_t> zeros(600000, 0);  // expands far beyond 8 times its blob
+  zeros[1000] = 7;
+  for (const auto& data : {text, zeros}) {
+    WriteAll(in, data);
+    ASSERT_EQ(Cmd(zynpack::CmdImplode, {"implode", in, blob}), 0);
+    // Before: no file, a longer one, a shorter one.
+    for (size_t before : {size_t(0), data.size() * 2 + 5, size_t(3)}) {
+      fs::remove(out);
+      if (before) WriteAll(out, std::vector<uint8_t>(before, 0xAA));
+      ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", blob, out}), 0);
+      EXPECT_EQ(ReadAll(out), data) << "over a file of " << before << " bytes";
+    }
+  }
+
+  // From a pipe, which cannot be mapped (blob and text fit a pipe's buffer).
+  WriteAll(in, text);
+  ASSERT_EQ(Cmd(zynpack::CmdImplode, {"implode", in, blob}), 0);
+  const std::vector<uint8_t> b = ReadAll(blob);
+  ASSERT_LT(b.size(), 60000u);
+  ASSERT_LT(text.size(), 60000u);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], b.data(), b.size()), ssize_t(b.size()));
+  close(fds[1]);
+  ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", "/dev/fd/" + std::to_string(fds[0]), out}), 0);
+  close(fds[0]);
+  EXPECT_EQ(ReadAll(out), text);
+  // Into a pipe, which cannot be cut to length or written at an offset.
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", blob, "/dev/fd/" + std::to_string(fds[1])}), 0);
+  close(fds[1]);
+  std::vector<uint8_t> piped(text.size() + 1);
+  size_t got = 0;
+  for (ssize_t n; (n = read(fds[0], piped.data() + got, piped.size() - got)) > 0;) got += size_t(n);
+  close(fds[0]);
+  piped.resize(got);
+  EXPECT_EQ(piped, text);
+
+  // A blob that does not decode leaves the file that was there as it was.
+  WriteAll(blob, std::vector<uint8_t>(b.begin(), b.begin() + long(b.size() / 2)));
+  WriteAll(out, {1, 2, 3});
+  EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", blob, out}), 0);
+  EXPECT_EQ(ReadAll(out), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST(ZynpackCodec, RefusesBadInputAndArguments) {
   TempDir tmp;
   const std::string in = (tmp.path / "in").string(), blob = (tmp.path / "b").string(),

@@ -56,6 +56,45 @@ TEST_F(DosDirTest, CreateReplacesAnExistingFileOfAnyCase) {
   EXPECT_FALSE(fs::exists(root_ / "ZYNISSUE.IDX") && !fs::equivalent(root_ / "ZYNISSUE.IDX", root_ / "zynissue.idx"));
 }
 
+// The installed screen-shot file: read from the shared folder only when the
+// current folder has none, only for that name, and never written or deleted.
+TEST_F(DosDirTest, ReadFallbackServesOneFileForReadingOnly) {
+  const fs::path shared = root_ / "share";
+  const fs::path here = root_ / "here";
+  fs::create_directories(shared);
+  fs::create_directories(here);
+  std::ofstream(shared / "ZYN93-05.DAT") << "installed";
+  std::ofstream(shared / "zynissue.txt") << "not ours";
+  DosDir dir(here);
+  dir.SetReadFallback("ZYN93-05.DAT", shared);
+  auto contents = [&](const std::string& name) {
+    DosFile f = dir.Open(name, ZYN_AT(kModFiles));
+    char buf[32] = {};
+    size_t n = f.ReadSome(buf, sizeof buf, ZYN_AT(kModFiles));
+    return std::string(buf, n);
+  };
+
+  EXPECT_TRUE(dir.Exists("zyn93-05.dat"));
+  EXPECT_EQ(contents("Zyn93-05.Dat"), "installed");
+  // Other names are not looked up there.
+  EXPECT_FALSE(dir.Exists("zynissue.txt"));
+  EXPECT_EQ(CodeOf([&] { dir.Open("zynissue.txt", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  // Deleting and creating happen here, never in the shared folder.
+  EXPECT_EQ(CodeOf([&] { dir.Delete("ZYN93-05.DAT", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  EXPECT_TRUE(fs::exists(shared / "ZYN93-05.DAT"));
+  EXPECT_EQ(dir.PathFor("ZYN93-05.DAT"), here / "ZYN93-05.DAT");
+
+  // The current folder's own file comes first, in any case of its name.
+  std::ofstream(here / "zyn93-05.dat") << "local";
+  EXPECT_EQ(contents("ZYN93-05.DAT"), "local");
+  dir.Delete("ZYN93-05.DAT", ZYN_AT(kModFiles));
+  EXPECT_EQ(contents("ZYN93-05.DAT"), "installed");
+
+  // A fallback folder that is missing is simply no file.
+  dir.SetReadFallback("ZYN93-05.DAT", root_ / "missing");
+  EXPECT_FALSE(dir.Exists("ZYN93-05.DAT"));
+}
+
 TEST_F(DosDirTest, FailuresCarryTheirRunTimeErrorCodes) {
   Touch("short.dat", "abc");
   fs::create_directories(root_ / "adir");

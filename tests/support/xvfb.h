@@ -72,6 +72,8 @@ class WindowedProgram {
   std::optional<uint16_t> ExtendedMemoryKb(int timeoutMs = 10000);
   std::string Stdout() const;
   std::string Stderr() const;
+  // The X id of the window found by WaitForWindow, for a test that reads it itself.
+  const std::string& WindowId() const { return window_; }
 
  private:
   std::string Run(const std::string& command) const;  // a shell command on our display

@@ -1,13 +1,16 @@
 // zynpack implode / explode / zip.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,20 +26,124 @@ struct Failure {
   std::string what;
 };
 
+// A file's bytes in one block: mapped when it is a regular file, read in one
+// go otherwise (a pipe, a terminal). Never byte by byte.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      throw Failure{path + ": " + std::strerror(err)};
+    }
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      throw Failure{path + ": is a directory"};
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (p != MAP_FAILED) {
+        map_ = static_cast<const uint8_t*>(p);
+        size_ = size_t(st.st_size);
+        ::close(fd);
+        return;
+      }
+    }
+    // Not mappable: read to the end in large blocks.
+    data_.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : size_t(1) << 16);
+    size_t have = 0;
+    for (;;) {
+      if (have == data_.size()) data_.resize(data_.size() * 2);
+      const ssize_t n = ::read(fd, data_.data() + have, data_.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        throw Failure{path + ": " + std::strerror(err)};
+      }
+      if (n == 0) break;
+      have += size_t(n);
+    }
+    ::close(fd);
+    data_.resize(have);
+    size_ = have;
+  }
+  ~InputFile() {
+    if (map_) ::munmap(const_cast<uint8_t*>(map_), size_);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const uint8_t* data() const { return map_ ? map_ : data_.data(); }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* map_ = nullptr;
+  std::vector<uint8_t> data_;
+  size_t size_ = 0;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw Failure{path + ": " + std::strerror(errno)};
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw Failure{path + ": read error"};
-  return data;
+  InputFile in(path);
+  return {in.data(), in.data() + in.size()};
 }
 
+// Room for a decoded blob that is never cleared first: fresh pages come from
+// the system only as the decoder reaches them.
+class OutputArea {
+ public:
+  explicit OutputArea(size_t room) : room_(std::max<size_t>(room, 1)) {
+    void* p = ::mmap(nullptr, room_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw Failure{"no memory for " + std::to_string(room_) + " bytes of output"};
+    // Large pages where the system offers them: far fewer page faults.
+    ::madvise(p, room_, MADV_HUGEPAGE);
+    base_ = static_cast<uint8_t*>(p);
+  }
+  ~OutputArea() { ::munmap(base_, room_); }
+  OutputArea(const OutputArea&) = delete;
+  OutputArea& operator=(const OutputArea&) = delete;
+
+  uint8_t* data() { return base_; }
+  size_t room() const { return room_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  size_t room_;
+};
+
+// Writes all of `data` from where fd stands.
+void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Failure{path + ": " + std::strerror(n < 0 ? errno : ENOSPC)};
+    done += size_t(n);
+  }
+}
+
+// Writes the whole file in one block. An existing regular file is written
+// over in place and then cut to length: its pages and blocks are reused
+// instead of being freed by a truncation and allocated again. Anything else
+// that exists (a pipe, a device) is simply written to.
 void WriteFile(const std::string& path, std::span<const uint8_t> data) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) throw Failure{path + ": " + std::strerror(errno)};
-  f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  f.close();
-  if (!f) throw Failure{path + ": write error"};
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  try {
+    WriteAll(fd, path, data);
+    if (regular && st.st_size > off_t(data.size()) && ::ftruncate(fd, off_t(data.size())) != 0)
+      throw Failure{path + ": " + std::strerror(errno)};
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw Failure{path + ": " + std::strerror(errno)};
 }
 
 // The settings options shared by implode and zip; unset ones are chosen.
@@ -143,31 +250,40 @@ int CmdExplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("explode", "needs IN and OUT", kExplodeUsage);
-    std::vector<uint8_t> blob = ReadFile(paths[0]);
+    InputFile blob(paths[0]);
     if (blob.size() < 2) throw Failure{paths[0] + ": too short for a blob (no flags word)"};
-    const uint16_t flags = uint16_t(blob[0] | blob[1] << 8);
+    const uint16_t flags = uint16_t(blob.data()[0] | blob.data()[1] << 8);
     const uint8_t* stream = blob.data() + 2;
     const size_t packed = blob.size() - 2;
-    std::vector<uint8_t> out;
+    std::optional<OutputArea> out;
     zyn::ExplodeResult r;
     if (size) {
-      out.resize(*size);
-      r = zyn::Explode(flags, stream, packed, out.data(), out.size(), *size);
+      out.emplace(*size);
+      r = zyn::Explode(flags, stream, packed, out->data(), *size, *size);
     } else {
-      // The end rule decides the length; grow the room until it fits.
-      for (size_t room = std::max<size_t>(65536, packed * 8);; room *= 2) {
-        out.resize(room);
-        r = zyn::Explode(flags, stream, packed, out.data(), out.size());
-        if (r.status != zyn::ExplodeStatus::OutputFull) break;
-        if (room > (size_t(1) << 34)) break;
+      // The end rule decides the length. The room reserved first holds the
+      // largest output a stream of this size can give (at most a 321-byte
+      // match per 17 bits), so one pass decodes it; untouched pages cost nothing.
+      const size_t small = std::max<size_t>(65536, packed * 8);
+      size_t room = std::max(small, packed / 17 * 8 * 321 + 65536);
+      for (;;) {
+        try {
+          out.emplace(room);
+        } catch (const Failure&) {
+          if (room <= small) throw;
+          room = small;  // no address space for that much: grow from small
+          continue;
+        }
+        r = zyn::Explode(flags, stream, packed, out->data(), out->room());
+        if (r.status != zyn::ExplodeStatus::OutputFull || room > (size_t(1) << 34)) break;
+        room *= 2;
       }
     }
     if (!r.ok())
       throw Failure{paths[0] + ": " + zyn::ExplodeStatusText(r.status) + " (after " +
                     std::to_string(r.written) + " bytes)"};
-    out.resize(r.written);
-    WriteFile(paths[1], out);
-    std::printf("%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), out.size());
+    WriteFile(paths[1], {out->data(), r.written});
+    std::printf("%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), r.written);
     return 0;
   } catch (const Failure& f) {
     return Fail("explode", f.what, nullptr);
