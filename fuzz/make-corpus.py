@@ -45,6 +45,10 @@ put("review_index", "fixture-by-group", review_files(0, idx, txt))
 put("review_index", "fixture-by-type", review_files(1, idx, txt))
 put("review_index", "one-record", review_files(0, idx[:440], txt[:60 * 40]))
 put("review_index", "broken-tail", review_files(1, idx[:440 + 100], txt[:600]))
+# Past the last review number, every list overfull: 160 records of the fixture's seven.
+many = b"".join(idx[440 * (k % 7):440 * (k % 7 + 1)] for k in range(160))
+put("review_index", "160-records", review_files(0, many, txt))
+put("review_page", "review-150-of-160", review_files(150, many, txt))
 for n in (0, 3, 6):
     put("review_page", "fixture-review-%d" % n, review_files(n, idx, txt))
 put("review_page", "past-the-end", review_files(7, idx, txt))
