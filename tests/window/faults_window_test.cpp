@@ -484,6 +484,10 @@ TEST_F(FaultWindowTest, OverwrittenIndexAndTextShowMendedValuesOrTheReport) {
       WriteAll(dir / "zynissue.txt", c.text);
     };
     const Replay r = Headless(kToReviewPage, overwrite);
+    std::printf("overwritten, %s: %s\n", c.what,
+                r.status ? ("report " + std::to_string(*r.status)).c_str() : "the review page");
+    if (std::getenv("ZYN_KEEP_STEPS"))
+      test::WritePng(std::string(ZYN_BINARY_DIR) + "/faults-overwritten-" + std::to_string(&c - cases) + ".png", r.on);
     if (c.expected) {
       EXPECT_EQ(r.status, c.expected);
     }
