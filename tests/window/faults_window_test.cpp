@@ -294,13 +294,14 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
     const char* what;
     int code;
   } cases[] = {{"read-only file system", kErrWriteProtected}, {"no write permission", kErrAccessDenied}};
+  std::string notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir("readonly");
     std::vector<std::string> wrapper;
     if (c.code == kErrWriteProtected) {
       if (!canMount) {
-        std::printf("skipped: %s: no mount namespace here\n", c.what);
+        notRun += std::string(c.what) + ": no mount namespace here; ";
         continue;
       }
       // The folder mounted read-only over itself; the program starts in the new mount.
@@ -310,7 +311,7 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
     } else if (root) {
       // Root may write anywhere: the program runs as nobody.
       if (!OnPath("setpriv")) {
-        std::printf("skipped: %s: no setpriv here\n", c.what);
+        notRun += std::string(c.what) + ": no setpriv here; ";
         continue;
       }
       wrapper = {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -324,6 +325,7 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
     for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
     EXPECT_TRUE(TemporaryFiles(dir.path).empty());
   }
+  if (!notRun.empty()) GTEST_SKIP() << notRun;
 }
 
 // A file-size limit the review text outgrows: the disk write error, the files
