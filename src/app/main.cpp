@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
 
   const zyn::Issue& issue = TheIssue();
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
+  // A write past the file-size limit is a full disk: the write fails (and ends
+  // in the error report) instead of the signal killing the process.
+  signal(SIGXFSZ, SIG_IGN);
   try {
     zyn::DosDir dir(".");
     // An installed magazine reads its screen shots from the shared data folder

@@ -18,8 +18,10 @@ void WriteMusicFile(const Issue& issue, const DosDir& dir);
 void WriteIndexFile(const Issue& issue, const DosDir& dir);
 void WriteTextFile(const Issue& issue, const DosDir& dir);
 
-// Any embedded file: create it under its name, then for each part reserve a
-// buffer of its plain size, explode into it, append it, release it.
+// Any embedded file: create it under a temporary name, then for each part
+// reserve a buffer of its plain size, explode into it, append it, release it;
+// at the end give it its name, replacing an earlier file. On a failure the
+// temporary file is deleted and an earlier file of the name stays as it was.
 void WriteEmbeddedFile(const EmbeddedFile& file, const DosDir& dir);
 
 // Decodes `blob` into `out`, which has room for exactly its plain size.

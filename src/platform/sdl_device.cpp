@@ -60,6 +60,16 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
 #endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+  // Finding no display, SDL falls back to a driver that shows nothing: the
+  // magazine would then wait unseen for a key. Only when asked for by name
+  // (SDL_VIDEODRIVER) is such a driver used.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (!asked || !*asked) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot start the display: no display to open a window on (DISPLAY is not set, or does not answer)");
+  }
 
   int logicalW = kCanvasWidth, logicalH = options_.aspect ? 480 : kCanvasHeight;
   int scale = options_.scale;

@@ -222,8 +222,8 @@ TEST_F(DataFiles, BlobThatMissesItsPlainSizeEndsInRunError) {
       EXPECT_EQ(e.code(), zyn::kErrBadBlob);
       EXPECT_EQ(e.segment(), zyn::kModEmbedded);
     }
-    // The part before the bad one is on disk.
-    EXPECT_EQ(Slurp("ZYNISSUE.MUS"), std::string(good.begin(), good.end()));
+    // Neither the part before the bad one nor the temporary file is left.
+    EXPECT_TRUE(Entries().empty());
   }
 }
 
@@ -263,8 +263,29 @@ TEST_F(DataFiles, FullDiskIsDiskWriteError) {
   if (code == 77) GTEST_SKIP() << "cannot set a file-size limit here";
   EXPECT_EQ(code, zyn::kErrDiskWrite);
   EXPECT_EQ(fs::file_size(dir_ / "ZYNISSUE.MUS"), issue_.musicFile.PlainSize());
-  EXPECT_LE(fs::file_size(dir_ / "zynissue.idx"), 3000u);
-  EXPECT_FALSE(fs::exists(dir_ / "zynissue.txt"));
+  // No half-written index, and no temporary file.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ZYNISSUE.MUS"}));
+}
+
+// The same full disk over the files of an earlier run: those the limit stops
+// stay whole, the one before it is replaced.
+TEST_F(DataFiles, FullDiskLeavesTheEarlierFileWhole) {
+  const std::string earlierIdx(issue_.indexFile.PlainSize(), 'i'), earlierTxt(issue_.textFile.PlainSize(), 't');
+  { std::ofstream(dir_ / "ZYNISSUE.MUS") << "old"; }
+  { std::ofstream(dir_ / "zynissue.idx") << earlierIdx; }
+  { std::ofstream(dir_ / "zynissue.txt") << earlierTxt; }
+  const int code = InChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{3000, 3000};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
+    return WriteAllCode();
+  });
+  if (code == 77) GTEST_SKIP() << "cannot set a file-size limit here";
+  EXPECT_EQ(code, zyn::kErrDiskWrite);
+  EXPECT_EQ(fs::file_size(dir_ / "ZYNISSUE.MUS"), issue_.musicFile.PlainSize());
+  EXPECT_EQ(Slurp("zynissue.idx"), earlierIdx);
+  EXPECT_EQ(Slurp("zynissue.txt"), earlierTxt);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"}));
 }
 
 // A write-protected disk, imitated by a read-only mount over the folder in a

@@ -68,6 +68,7 @@ class WindowedProgram {
   // Waits for the process to end; returns its exit status, or -1 on timeout (then kills it).
   int Wait(int timeoutMs = 15000);
   bool Running();
+  pid_t Pid() const { return pid_; }  // the program's process (or its wrapper's, which execs it)
   // The free-memory figure the program's start-up screen shows, from its trace.
   std::optional<uint16_t> ExtendedMemoryKb(int timeoutMs = 10000);
   std::string Stdout() const;

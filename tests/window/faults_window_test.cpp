@@ -1,0 +1,651 @@
+// The real program in its window under faults and bad input: a folder it
+// cannot write, a full disk, data files deleted or overwritten while it runs,
+// a cut screen-shot file, the keyboard break, SIGTERM and the window closed in
+// every kind of screen, no display, no sound device. Each run shows the report
+// or the behaviour it should, and loses nothing: no half-written data file
+// where a whole one was, earlier extracts intact, no colour left on the terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/error_report.h"
+#include "app/magazine.h"
+#include "common/keys.h"
+#include "embedded/data_files.h"
+#include "platform/host_machine.h"
+#include "reviews/review_index.h"
+#include "screen/canvas.h"
+#include "shots/shot_viewer.h"
+#include "support/headless_device.h"
+#include "support/needs.h"
+#include "support/recording_music_player.h"
+#include "support/text_markup.h"
+#include "support/xvfb.h"
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PlainText;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag) {
+    path = fs::temp_directory_path() / ("zyn-faults-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void WriteAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+const char* const kDataFiles[3] = {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"};
+
+// The three data files as the program writes them, by name.
+std::map<std::string, std::string> WholeDataFiles() {
+  TempDir dir("whole");
+  DosDir dos(dir.path);
+  WriteMusicFile(TheIssue(), dos);
+  WriteIndexFile(TheIssue(), dos);
+  WriteTextFile(TheIssue(), dos);
+  std::map<std::string, std::string> out;
+  for (const char* name : kDataFiles) out[name] = ReadAll(dir.path / name);
+  return out;
+}
+
+// Files the program may leave half-way: the temporary names of data files and extracts.
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".$$$") out.push_back(e.path().filename().string());
+  return out;
+}
+
+// The screen-shot file, packed from the issue's sources by our own tool.
+void PackShots(const fs::path& to) {
+  const std::string cmd = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
+                          Quote(to.string()) + " >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+// Where the pointer rests in the window and on the headless device.
+constexpr int kRestX = 620, kRestY = 380;
+
+// An X key name as the headless device's input.
+void Script(test::HeadlessDevice& d, const std::string& key) {
+  static const std::vector<std::pair<std::string, uint8_t>> extended = {
+      {"Down", scan::kDown}, {"Up", scan::kUp}, {"Next", scan::kPgDn}, {"Prior", scan::kPgUp}};
+  for (auto& [name, code] : extended)
+    if (key == name) {
+      d.Extended(code);
+      return;
+    }
+  if (key == "Return") d.Keys("\r");
+  else if (key == "Escape") d.Keys("\x1b");
+  else if (key == "space") d.Keys(" ");
+  else d.Keys(key);
+}
+
+using Keys = std::vector<std::string>;
+using FolderAction = std::function<void(const fs::path&)>;
+
+// Paths from the device menu to each kind of screen.
+const Keys kToMenu = {"s", "space"};
+const Keys kToReviewPage = {"s", "space", "Return", "Return", "Return"};
+const Keys kToOptions = {"s", "space", "Up", "Return"};
+const Keys kToStaffList = {"s", "space", "Down", "Down", "Return", "Up", "Return"};
+const Keys kToAdvertPicture = {"s", "space", "Down", "Return", "Down", "Return"};
+const Keys kToScroller = {"s", "space", "Down", "Return", "Return"};
+const Keys kToScreenShot = {"s", "space", "Down", "Down", "Down", "Down", "Return", "Up", "Return", "Return"};
+const Keys kToShotMenu = {"s", "space", "Down", "Down", "Down", "Down", "Return", "Up", "Return"};
+
+// The headless magazine after the same keys: what the window should show, or
+// the status of the report the run ended in.
+struct Replay {
+  test::Image on, off;  // the canvas with blinking text in both phases
+  std::optional<int> status;
+  std::vector<uint8_t> frame;  // the graphics frame buffer at the end
+  std::string extractName, extract;
+};
+
+Replay Headless(const Keys& keys, const FolderAction& atDeviceMenu = {}, bool shots = false) {
+  TempDir dir("headless");
+  if (shots) PackShots(dir.path / kShotFileName);
+  DosDir dos(dir.path);
+  test::HeadlessDevice device(true);
+  test::RecordingMusicPlayer music;
+  HostMachine machine;
+  Magazine m(device, music, dos, TheIssue(), machine);
+  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
+  if (atDeviceMenu) device.Do([&] { atDeviceMenu(dir.path); });
+  for (const std::string& k : keys) Script(device, k);
+  Replay r;
+  try {
+    Outcome o = RunMagazine(m);
+    r.status = o.status;
+  } catch (const test::ScriptExhausted&) {
+  }
+  r.on = test::Image{kCanvasWidth, kCanvasHeight, device.Canvas(true)};
+  r.off = test::Image{kCanvasWidth, kCanvasHeight, device.Canvas(false)};
+  r.frame.assign(device.Frame(), device.Frame() + kFrameBytes);
+  for (auto& e : fs::directory_iterator(dir.path))
+    if (e.path().extension() == ".rev") {
+      r.extractName = e.path().filename().string();
+      r.extract = ReadAll(e.path());
+    }
+  return r;
+}
+
+// A replay without folder actions, made once for each path of keys.
+const Replay& CachedHeadless(const Keys& keys, bool shots = false) {
+  static std::map<std::pair<Keys, bool>, Replay> cache;
+  auto it = cache.find({keys, shots});
+  if (it == cache.end()) it = cache.emplace(std::make_pair(keys, shots), Headless(keys, {}, shots)).first;
+  return it->second;
+}
+
+bool HasEscape(const std::string& s) { return s.find('\x1b') != std::string::npos; }
+
+std::string ReportLine(int code) {
+  return "  Runtime Error : " + std::to_string(code) + " [" + std::string(RunErrorText(uint16_t(code))) + "] at ";
+}
+
+class FaultWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
+    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
+    display_.emplace();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+
+  std::unique_ptr<test::WindowedProgram> Start(const fs::path& dir, std::vector<std::string> wrapper = {}) {
+    std::vector<std::string> args(wrapper.begin() + (wrapper.empty() ? 0 : 1), wrapper.end());
+    if (!wrapper.empty()) args.push_back(program_);
+    for (const char* a : {"--scale", "1", "--no-aspect"}) args.push_back(a);
+    return std::make_unique<test::WindowedProgram>(*display_, dir, wrapper.empty() ? program_ : wrapper[0], args);
+  }
+
+  // Waits for the window and the device menu (the data files are written then).
+  static bool AtDeviceMenu(test::WindowedProgram& p, int timeoutMs = 10000) {
+    if (!p.WaitForWindow(std::string(TheIssue().magazineName), timeoutMs)) return false;
+    // Through a point beside the rest: xdotool's synchronous move waits for a
+    // motion, and the pointer may already rest there from the run before.
+    p.MoveMouse(kRestX - 1, kRestY - 1);
+    p.MoveMouse(kRestX, kRestY);
+    const std::string trace = "zynmag: device menu at";
+    for (int waited = 0; waited < timeoutMs && p.Running(); waited += 50) {
+      // On a terminal (under script) the trace comes with the output.
+      if (p.Stderr().find(trace) != std::string::npos || p.Stdout().find(trace) != std::string::npos) return true;
+      SleepMs(50);
+    }
+    return false;
+  }
+
+  static void Type(test::WindowedProgram& p, const Keys& keys) {
+    for (const std::string& k : keys) ASSERT_TRUE(p.Key(k));
+  }
+
+  // Waits until the window shows what the headless device showed.
+  static bool Shows(test::WindowedProgram& p, const Replay& r, int timeoutMs = 4000) {
+    test::Image shot;
+    for (int waited = 0; waited < timeoutMs && p.Running(); waited += 100) {
+      if (p.Screenshot(shot) && (test::DifferingPixels(shot, r.on) == 0 || test::DifferingPixels(shot, r.off) == 0))
+        return true;
+      SleepMs(100);
+    }
+    test::WritePng(std::string(ZYN_BINARY_DIR) + "/faults-window.png", shot);
+    test::WritePng(std::string(ZYN_BINARY_DIR) + "/faults-headless.png", r.on);
+    return false;
+  }
+
+  // Waits until the window's picture moves (the scroller, past its fade).
+  static bool Moving(test::WindowedProgram& p, int timeoutMs = 4000) {
+    test::Image a, b;
+    int moves = 0;
+    for (int waited = 0; waited < timeoutMs && p.Running(); waited += 100) {
+      if (!p.Screenshot(b)) return false;
+      if (!a.pixels.empty() && test::DifferingPixels(a, b) != 0 && ++moves >= 3) return true;
+      a = b;
+      SleepMs(100);
+    }
+    return false;
+  }
+
+  // Brings the window to the screen the keys lead to, and checks it shows it.
+  void Reach(test::WindowedProgram& p, const Keys& keys, bool shots = false) {
+    Type(p, keys);
+    if (keys == kToScroller) {
+      EXPECT_TRUE(Moving(p)) << "the scroller does not move";
+      SleepMs(300);
+      return;
+    }
+    EXPECT_TRUE(Shows(p, CachedHeadless(keys, shots))) << "the window does not show the screen of the headless device";
+  }
+
+  // The normal end: status 0, the closing lines, the data files deleted, no report.
+  static void ExpectNormalEnd(test::WindowedProgram& p, const fs::path& dir) {
+    EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+    const std::string out = p.Stdout(), err = p.Stderr();
+    for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(PlainText(line)), std::string::npos) << out;
+    for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(err.find("Runtime Error"), std::string::npos) << err;
+    EXPECT_EQ(err.find("the display refused"), std::string::npos) << err;
+    EXPECT_FALSE(HasEscape(out) || HasEscape(err)) << "colour codes on a stream that is not a terminal";
+  }
+
+  // The error report with `code`, as the exit status and on stderr.
+  static void ExpectReport(test::WindowedProgram& p, int code) {
+    EXPECT_EQ(p.Wait(15000), code) << p.Stderr();
+    const std::string out = p.Stdout(), err = p.Stderr();
+    EXPECT_NE(err.find("Our apologies, an error has occured."), std::string::npos) << err;
+    EXPECT_NE(err.find(ReportLine(code)), std::string::npos) << err;
+    EXPECT_EQ(out.find(PlainText(TheIssue().closingLines[0])), std::string::npos) << out;
+    EXPECT_FALSE(HasEscape(out) || HasEscape(err)) << "colour codes on a stream that is not a terminal";
+  }
+
+  std::string program_;
+  std::optional<test::VirtualDisplay> display_;
+};
+
+// The start-up's first file creation fails: a read-only file system is a
+// write-protected disk, a folder the reader may not write is access denied.
+TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
+  const bool root = geteuid() == 0;
+  const std::string unshare = root ? "unshare -m" : "unshare -rm";
+  const bool canMount =
+      OnPath("unshare") && std::system((unshare + " sh -c 'mount -t tmpfs none /mnt' >/dev/null 2>&1").c_str()) == 0;
+
+  struct Case {
+    const char* what;
+    int code;
+  } cases[] = {{"read-only file system", kErrWriteProtected}, {"no write permission", kErrAccessDenied}};
+  std::string notRun;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("readonly");
+    std::vector<std::string> wrapper;
+    if (c.code == kErrWriteProtected) {
+      if (!canMount) {
+        notRun += std::string(c.what) + ": no mount namespace here; ";
+        continue;
+      }
+      // The folder mounted read-only over itself; the program starts in the new mount.
+      const std::string script = "d=$(pwd -P) && mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" && "
+                                 "cd \"$d\" && exec \"$0\" \"$@\"";
+      wrapper = {"/usr/bin/env", "unshare", root ? "-m" : "-rm", "sh", "-c", script};
+    } else if (root) {
+      // Root may write anywhere: the program runs as nobody.
+      if (!OnPath("setpriv")) {
+        notRun += std::string(c.what) + ": no setpriv here; ";
+        continue;
+      }
+      wrapper = {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    if (c.code == kErrAccessDenied) fs::permissions(dir.path, fs::perms(0555));
+    auto p = Start(dir.path, wrapper);
+    ExpectReport(*p, c.code);
+    // The report names the data file layer as the place.
+    EXPECT_NE(p->Stderr().find(ReportLine(c.code) + std::to_string(kModEmbedded) + ":"), std::string::npos) << p->Stderr();
+    fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+    for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
+    EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+  }
+  if (!notRun.empty()) GTEST_SKIP() << notRun;
+}
+
+// A file-size limit the review text outgrows: the disk write error, the files
+// before it whole, and no half of the text file, over an earlier whole one or none.
+TEST_F(FaultWindowTest, FullDiskWhileTheDataFilesAreWritten) {
+  ZYN_NEED_TOOL(OnPath("prlimit"), "prlimit is not installed");
+  const auto whole = WholeDataFiles();
+  constexpr uint64_t kLimit = 100000;
+  ASSERT_LT(whole.at("ZYNISSUE.MUS").size(), kLimit);
+  ASSERT_LT(whole.at("zynissue.idx").size(), kLimit);
+  ASSERT_GT(whole.at("zynissue.txt").size(), kLimit);
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over the files of an earlier run" : "in an empty folder");
+    TempDir dir("fulldisk");
+    if (earlier)
+      for (auto& [name, bytes] : whole) WriteAll(dir.path / name, bytes);
+    auto p = Start(dir.path, {"/usr/bin/env", "SDL_DISKAUDIOFILE=/dev/null", "prlimit",
+                              "--fsize=" + std::to_string(kLimit)});
+    ExpectReport(*p, kErrDiskWrite);
+    EXPECT_EQ(ReadAll(dir.path / "ZYNISSUE.MUS"), whole.at("ZYNISSUE.MUS"));
+    EXPECT_EQ(ReadAll(dir.path / "zynissue.idx"), whole.at("zynissue.idx"));
+    if (earlier) EXPECT_EQ(ReadAll(dir.path / "zynissue.txt"), whole.at("zynissue.txt"));
+    else EXPECT_FALSE(fs::exists(dir.path / "zynissue.txt"));
+    EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+  }
+}
+
+// The disk fills up (a file-size limit set on the running program) as a review
+// is saved: the disk write error, and the extract saved earlier is untouched.
+TEST_F(FaultWindowTest, FullDiskWhileAnExtractIsWrittenKeepsTheEarlierExtract) {
+  Keys keys = kToReviewPage;
+  keys.push_back("e");
+  const Replay saved = Headless(keys);
+  ASSERT_FALSE(saved.extractName.empty());
+  ASSERT_GT(saved.extract.size(), 1000u);
+  const std::string earlier = "An extract saved by an earlier run.\r\n";
+
+  TempDir dir("extract");
+  WriteAll(dir.path / saved.extractName, earlier);
+  // The disk audio goes elsewhere, so only the extract meets the limit.
+  auto p = Start(dir.path, {"/usr/bin/env", "SDL_DISKAUDIOFILE=/dev/null"});
+  ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+  Reach(*p, kToReviewPage);
+  // Room for the report on stderr, not for the extract's last byte.
+  const rlimit limit{rlim_t(saved.extract.size() - 1), rlim_t(saved.extract.size() - 1)};
+  ASSERT_LT(fs::file_size(dir.path / "stderr.txt") + 800, limit.rlim_cur);
+  ASSERT_EQ(prlimit(p->Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  ASSERT_TRUE(p->Key("e"));
+  ExpectReport(*p, kErrDiskWrite);
+  EXPECT_EQ(ReadAll(dir.path / saved.extractName), earlier);
+  EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+  // After a report the data files stay, whole.
+  const auto whole = WholeDataFiles();
+  for (const char* name : kDataFiles) EXPECT_EQ(ReadAll(dir.path / name), whole.at(name)) << name;
+}
+
+// A data file deleted while the magazine runs: the next review page, or the
+// quit, ends in "File not found"; the files after it in the deleting order stay.
+TEST_F(FaultWindowTest, DataFileDeletedWhileTheMagazineRuns) {
+  struct Case {
+    const char* what;
+    const char* deleted;
+    Keys keys;
+    std::vector<const char*> left;
+  } cases[] = {
+      {"the next review page", "zynissue.idx", kToReviewPage, {"ZYNISSUE.MUS", "zynissue.txt"}},
+      {"the quit, index gone", "zynissue.idx", {"s", "space", "Escape"}, {"zynissue.txt"}},
+      {"the quit, music gone while playing", "ZYNISSUE.MUS", {"s", "space", "Escape"}, {"zynissue.idx", "zynissue.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("deleted");
+    auto p = Start(dir.path);
+    ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+    ASSERT_TRUE(fs::remove(dir.path / c.deleted));
+    Type(*p, c.keys);
+    ExpectReport(*p, kErrFileNotFound);
+    std::vector<const char*> present;
+    for (const char* name : kDataFiles)
+      if (fs::exists(dir.path / name)) present.push_back(name);
+    EXPECT_EQ(present, c.left);
+  }
+}
+
+// A screen-shot file cut inside the picture asked for: "Disk read error", and
+// the picture was never drawn in part.
+TEST_F(FaultWindowTest, TruncatedScreenShotFileIsADiskReadError) {
+  const uint8_t picture = 12;  // the first of the shot menu
+  const uintmax_t cut = uintmax_t(kShotPictureBytes) * picture + kShotPictureBytes / 2;
+  auto truncate = [&](const fs::path& dir) { fs::resize_file(dir / kShotFileName, cut); };
+
+  // The headless device at the same step: the frame buffer still holds the menu.
+  const Replay menu = Headless(kToShotMenu, {}, true);
+  const Replay failed = Headless(kToScreenShot, truncate, true);
+  ASSERT_TRUE(failed.status.has_value());
+  EXPECT_EQ(*failed.status, kErrDiskRead);
+  EXPECT_TRUE(failed.frame == menu.frame) << "part of the picture was drawn";
+
+  TempDir dir("shots");
+  PackShots(dir.path / kShotFileName);
+  ASSERT_GT(fs::file_size(dir.path / kShotFileName), cut);
+  truncate(dir.path);
+  auto p = Start(dir.path);
+  ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+  Type(*p, kToShotMenu);
+  EXPECT_TRUE(Shows(*p, menu));
+  ASSERT_TRUE(p->Key("Return"));
+  ExpectReport(*p, kErrDiskRead);
+  EXPECT_EQ(fs::file_size(dir.path / kShotFileName), cut);
+}
+
+// One 440-byte record with every byte `fill` and the given first text line.
+std::string Record(uint8_t fill, int32_t firstLine) {
+  std::string r(kReviewRecordSize, char(fill));
+  for (int i = 0; i < 4; ++i) r[2 + i] = char(uint32_t(firstLine) >> (8 * i));
+  return r;
+}
+std::string EveryRecord(const std::string& index, const std::string& record) {
+  std::string out;
+  for (size_t i = 0; i < index.size() / kReviewRecordSize; ++i) out += record;
+  return out;
+}
+std::string RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::string out(n, '\0');
+  for (char& c : out) c = char(gen());
+  return out;
+}
+
+// The index and the review text overwritten while the magazine runs (after the
+// review lists were made from the good index): the review page shows the
+// mended record, as the headless device does, or ends in the report the
+// headless device ends in. Never a crash.
+TEST_F(FaultWindowTest, OverwrittenIndexAndTextShowMendedValuesOrTheReport) {
+  const auto whole = WholeDataFiles();
+  const std::string& idx = whole.at("zynissue.idx");
+  const std::string& txt = whole.at("zynissue.txt");
+  const int32_t lines = int32_t(txt.size() / kReviewLineSize);
+  struct Case {
+    const char* what;
+    std::string index, text;
+    std::optional<int> expected;  // the report, where the bytes decide it
+  } cases[] = {
+      {"every field at its top (group, type, line count, lengths, ratings 255)", EveryRecord(idx, Record(0xFF, 0)), txt,
+       std::nullopt},
+      {"every field zero", EveryRecord(idx, Record(0x00, 0)), txt, std::nullopt},
+      {"first line past the end", EveryRecord(idx, Record(0xFF, lines)), txt, kErrDiskRead},
+      {"first line before the start", EveryRecord(idx, Record(0xFF, -1)), txt, kErrDiskRead},
+      {"the 105th line one past the end", EveryRecord(idx, Record(0xFF, lines - 104)), txt, kErrDiskRead},
+      {"the record cut off", idx.substr(0, 100), txt, kErrDiskRead},
+      {"random index and text", RandomBytes(idx.size(), 1), RandomBytes(txt.size(), 2), std::nullopt},
+      {"random text", idx, RandomBytes(txt.size(), 3), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto overwrite = [&](const fs::path& dir) {
+      WriteAll(dir / "zynissue.idx", c.index);
+      WriteAll(dir / "zynissue.txt", c.text);
+    };
+    const Replay r = Headless(kToReviewPage, overwrite);
+    std::printf("overwritten, %s: %s\n", c.what,
+                r.status ? ("report " + std::to_string(*r.status)).c_str() : "the review page");
+    if (std::getenv("ZYN_KEEP_STEPS"))
+      test::WritePng(std::string(ZYN_BINARY_DIR) + "/faults-overwritten-" + std::to_string(&c - cases) + ".png", r.on);
+    if (c.expected) {
+      EXPECT_EQ(r.status, c.expected);
+    }
+
+    TempDir dir("overwritten");
+    auto p = Start(dir.path);
+    ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+    overwrite(dir.path);
+    Type(*p, kToReviewPage);
+    if (r.status) {
+      ExpectReport(*p, *r.status);
+      continue;
+    }
+    EXPECT_TRUE(Shows(*p, r)) << "the review page differs from the headless device's";
+    ASSERT_TRUE(p->Signal(SIGTERM));
+    ExpectNormalEnd(*p, dir.path);
+  }
+}
+
+// The keyboard break, typed or sent from outside, at the device menu, in a
+// page and during the scroller: the report with 255 at 0:0, the data files kept.
+TEST_F(FaultWindowTest, KeyboardBreakEndsInTheReport) {
+  const auto whole = WholeDataFiles();
+  struct Where {
+    const char* what;
+    Keys keys;
+  } wheres[] = {{"the device menu", {}}, {"a review page", kToReviewPage}, {"the scroller", kToScroller}};
+  for (const Where& w : wheres)
+    for (bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(w.what) + (typed ? ", Ctrl+C" : ", SIGINT"));
+      TempDir dir("break");
+      auto p = Start(dir.path);
+      ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+      if (!w.keys.empty()) Reach(*p, w.keys);
+      ASSERT_TRUE(typed ? p->Key("ctrl+c") : p->Signal(SIGINT));
+      ExpectReport(*p, 255);
+      EXPECT_NE(p->Stderr().find(ReportLine(255) + "0:0"), std::string::npos) << p->Stderr();
+      for (const char* name : kDataFiles) EXPECT_EQ(ReadAll(dir.path / name), whole.at(name)) << name;
+    }
+}
+
+// SIGTERM and the window closed end through the normal shut-down in every kind of screen.
+TEST_F(FaultWindowTest, SigtermAndTheWindowClosedEndNormallyInEveryScreen) {
+  struct Where {
+    const char* what;
+    Keys keys;
+    bool shots = false;
+  } wheres[] = {
+      {"the main menu", kToMenu},          {"a review page", kToReviewPage},
+      {"the options page", kToOptions},    {"the staff list (text mode)", kToStaffList},
+      {"an advert picture", kToAdvertPicture}, {"the scroller", kToScroller},
+      {"a screen shot", kToScreenShot, true},
+  };
+  for (const Where& w : wheres)
+    for (bool term : {true, false}) {
+      SCOPED_TRACE(std::string(w.what) + (term ? ", SIGTERM" : ", window closed"));
+      TempDir dir("term");
+      if (w.shots) PackShots(dir.path / kShotFileName);
+      auto p = Start(dir.path);
+      ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+      Reach(*p, w.keys, w.shots);
+      ASSERT_TRUE(term ? p->Signal(SIGTERM) : p->CloseWindow());
+      ExpectNormalEnd(*p, dir.path);
+      if (w.shots) {
+        EXPECT_TRUE(fs::exists(dir.path / kShotFileName));
+      }
+    }
+}
+
+// No display: a clear message on stderr and a plain non-zero status, before
+// any data file is written.
+TEST_F(FaultWindowTest, NoDisplayIsAClearErrorWithoutACrash) {
+  const std::vector<std::vector<std::string>> wrappers = {
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
+      {"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=:59999"},
+      {"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=no-such-display"},
+  };
+  for (const auto& w : wrappers) {
+    SCOPED_TRACE(w.back());
+    TempDir dir("nodisplay");
+    auto p = Start(dir.path, w);
+    const int status = p->Wait(10000);
+    EXPECT_EQ(status, 1) << p->Stderr();  // not a signal's 128 + n, not a hang
+    EXPECT_NE(p->Stderr().find("zynmag: cannot start the display"), std::string::npos) << p->Stderr();
+    EXPECT_EQ(p->Stdout(), "");
+    for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
+    EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+  }
+}
+
+// No sound device: silent, and the rest of the magazine works, the extract's
+// beeps included.
+TEST_F(FaultWindowTest, NoAudioDeviceIsSilentAndEverythingElseWorks) {
+  Keys keys = kToReviewPage;
+  keys.push_back("e");
+  const Replay saved = Headless(keys);
+  TempDir dir("noaudio");
+  auto p = Start(dir.path, {"/usr/bin/env", "SDL_AUDIODRIVER=no-such-driver"});
+  ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+  Reach(*p, kToReviewPage);
+  ASSERT_TRUE(p->Key("e"));
+  EXPECT_TRUE(Shows(*p, saved));
+  std::string written;
+  for (int i = 0; i < 30 && (written = ReadAll(dir.path / saved.extractName)) != saved.extract; ++i) SleepMs(100);
+  EXPECT_EQ(written, saved.extract);
+  Type(*p, {"Escape", "Escape", "Escape", "Escape"});  // page, list, group menu, quit
+  ExpectNormalEnd(*p, dir.path);
+  EXPECT_FALSE(fs::exists(dir.path / "audio.raw"));
+}
+
+// On a terminal the last text screen is echoed in colour: every coloured line
+// ends with the reset, so the terminal is left in its own colours.
+TEST_F(FaultWindowTest, TheTerminalIsLeftInItsOwnColours) {
+  ZYN_NEED_TOOL(OnPath("script"), "script (util-linux) is not installed");
+  for (bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "the closing lines" : "the error report");
+    TempDir dir("tty");
+    // script gives the program a terminal and copies what it shows to stdout.
+    const std::string command = Quote(program_) + " --scale 1 --no-aspect";
+    test::WindowedProgram p(*display_, dir.path, "/usr/bin/script", {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(AtDeviceMenu(p)) << p.Stdout();
+    if (quit) {
+      Type(p, {"s", "space", "Escape"});
+      EXPECT_EQ(p.Wait(15000), 0) << p.Stdout();
+    } else {
+      ASSERT_TRUE(p.Key("ctrl+c"));
+      EXPECT_EQ(p.Wait(15000), 255) << p.Stdout();
+    }
+    const std::string out = p.Stdout();
+    // The closing lines colour each word in pieces: read them without the codes.
+    std::string plain;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '\x1b') {
+        while (i < out.size() && out[i] != 'm') ++i;
+        continue;
+      }
+      plain += out[i];
+    }
+    EXPECT_NE(plain.find(quit ? PlainText(TheIssue().closingLines[2]) : ReportLine(255) + "0:0"), std::string::npos)
+        << plain;
+    ASSERT_TRUE(HasEscape(out)) << "no colours on a terminal";
+    // Line by line: a line that sets a colour ends with the reset.
+    size_t start = 0;
+    while (start < out.size()) {
+      size_t end = out.find('\n', start);
+      if (end == std::string::npos) end = out.size();
+      std::string line = out.substr(start, end - start);
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      if (HasEscape(line) && line.find("\x1b[0;") != std::string::npos) {
+        EXPECT_TRUE(line.size() >= 4 && line.compare(line.size() - 4, 4, "\x1b[0m") == 0) << line;
+      }
+      start = end + 1;
+    }
+    EXPECT_EQ(out.rfind("\x1b["), out.rfind("\x1b[0m")) << "the last colour code is not the reset";
+  }
+}
+
+}  // namespace
+}  // namespace zyn
