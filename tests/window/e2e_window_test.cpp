@@ -143,7 +143,7 @@ constexpr int HeadlessX(int x) { return x - 10; }
 constexpr int HeadlessY(int y) { return y / 2 - 5; }
 
 // Sound the disk driver wrote: mono signed 16-bit at the rate the program opens.
-constexpr int kAudioRate = 44100;
+constexpr int kAudioRate = SdlAudio::kDefaultRate;
 
 // One reader's action and the screen it leads to.
 struct Step {
@@ -169,6 +169,12 @@ class EndToEnd {
     s.keys = std::move(keys);
     s.what = std::move(what);
     Add(std::move(s));
+  }
+
+  // The screen the magazine settles on first, before any step.
+  void ExpectFirst(std::string what) {
+    current_ = Step{};
+    current_->what = std::move(what);
   }
 
   // The headless magazine has settled: check the step just taken, take the next.
@@ -512,6 +518,11 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
     saved.push_back(was ? std::optional<std::string>(was) : std::nullopt);
     setenv(name, value.c_str(), 1);
   }
+  // SDL warns loudly that the disk driver is no sound card; that is the point here.
+  SDL_LogOutputFunction log = nullptr;
+  void* logData = nullptr;
+  SDL_LogGetOutputFunction(&log, &logData);
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   bool played = false;
   {
     SdlAudio audio(kAudioRate);
@@ -527,6 +538,7 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  SDL_LogSetOutputFunction(log, logData);
   for (size_t i = 0; i < env.size(); ++i) {
     if (saved[i]) setenv(env[i].first, saved[i]->c_str(), 1);
     else unsetenv(env[i].first);
@@ -584,6 +596,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
 
   // The start-up screen in text mode is the first screen compared; then the
   // device key (the music starts), the title, the main menu.
+  walk.ExpectFirst("the start-up screen with the device menu");
   TempDir musicDir("music");
   walk.Then([&] {
     // The module the magazine plays, from its data file, for the sound check.
@@ -776,8 +789,8 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   EXPECT_GT(quietest, 200.0) << "a second without music at " << double(quietestAt) / kAudioRate << " s";
   EXPECT_GT(lowest, 0.4);
   EXPECT_LT(highest, 1.1);
-  EXPECT_GT(gain(musicFrom, fullAFrom), 0.9) << "the browsing is not the song at full volume";
-  EXPECT_LT(gain(musicFrom, fullAFrom), 1.1) << "the browsing is not the song at full volume";
+  // Up to the options page it is the song as the player renders it, uncut.
+  EXPECT_GT(double(sameSamples), 0.9 * double(fullAFrom - musicFrom)) << "the browsing is not the song, uncut";
 
   // The volume scales it: 125 of 255 is about half of the song's level at
   // full volume, before and after.
@@ -814,11 +827,13 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
       std::sqrt(high2), std::sqrt(low2));
   EXPECT_GT(high1, 100 * low1) << "the first beep is not 1000 Hz";
   EXPECT_GT(low2, 100 * high2) << "the second beep is not 500 Hz";
+  // Lengths in the file follow the driver's pace, about real time, a buffer
+  // (23 ms) at a time: lenient bounds.
   for (double len : {Ms(a2 - a1), Ms(b2 - b1), Ms(b1 - a2)}) {
-    EXPECT_GT(len, 40.0);
-    EXPECT_LT(len, 250.0);
+    EXPECT_GT(len, 20.0);
+    EXPECT_LT(len, 300.0);
   }
-  EXPECT_GT(Ms(a1 - extractKey), 100.0);
+  EXPECT_GT(Ms(a1 - extractKey), 50.0);
   EXPECT_LT(Ms(a1 - extractKey), 1500.0);
   // The headless device sounded the same two tones.
   ASSERT_EQ(d.Tones().size(), 2u);
