@@ -217,7 +217,8 @@ bool WindowedProgram::Click(int x, int y) {
 bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
   if (window_.empty()) return false;
   fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);
-  Run("import -window " + window_ + " png:" + Quote(p.string()));
+  // A window that vanished mid-grab can leave import waiting for ever.
+  Run("timeout 10 import -window " + window_ + " png:" + Quote(p.string()));
   return ReadPng(p.string(), out);
 }
 
