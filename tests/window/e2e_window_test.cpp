@@ -422,10 +422,11 @@ class EndToEnd {
     int strangers = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (seen.size() < 8 && std::chrono::steady_clock::now() < until) {
-      if (!p_.Grab(shot)) continue;
-      const uint64_t f = Fingerprint(shot.pixels);
-      if (frames.count(f)) seen.insert(f);
-      else if (!seen.empty()) ++strangers;  // before the first match: the menu still fading out
+      if (p_.Grab(shot)) {
+        const uint64_t f = Fingerprint(shot.pixels);
+        if (frames.count(f)) seen.insert(f);
+        else if (!seen.empty()) ++strangers;  // before the first match: the menu, not yet left
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     scrollerFrames_ = int(seen.size());
@@ -763,6 +764,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   const std::vector<int16_t> reference = ReferenceMusic(musicDir.path, offKey - f0 + kAudioRate);
   ASSERT_FALSE(reference.empty()) << "the music could not be rendered for reference";
   const size_t r0 = FirstSound(reference);
+  ASSERT_GE(reference.size(), offKey - f0 + r0) << "the reference rendering stopped short";
   ASSERT_LT(f0, musicFrom);
   ASSERT_LT(r0, size_t(kAudioRate));
   // The level of the file against the music at full volume, at the same place in the song.
