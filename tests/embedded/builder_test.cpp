@@ -156,6 +156,10 @@ const BrokenCase kBroken[] = {
      },
      "screen shots 19 to 21 pass the 21 pictures of shots/"},
     {"TOML syntax error", [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = = 5"); }, ""},
+    // The TOML library cannot test U+00A1 to U+0499 for white space safely.
+    {"a Latin-1 letter between a value and the line's end",
+     [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = 5 \xC3\xA9"); },
+     "the character U+00E9 may stand only in a one-line string or a comment"},
     {"missing required field",
      [](const IssueCopy& c) {
        c.Replace(kR0, "zipSize = 5801099\n", "");
@@ -180,9 +184,14 @@ const BrokenCase kBroken[] = {
     {"brace without a code",
      [](const IssueCopy& c) { return c.Replace(kR0, "Review text line 6", "Review } line 6"); },
      "'}' without '{'"},
+    // A review's text is a multi-line string: a Latin-1 letter there is refused
+    // before the TOML library sees it; one past U+0499 by the text check.
     {"non-ASCII in a text line",
      [](const IssueCopy& c) { return c.Replace(kR0, "Review text line 7", "Review t\xC3\xA9xt line 7"); },
-     "byte 0xC3 is not printable ASCII"},
+     "the character U+00E9 may stand only in a one-line string or a comment"},
+    {"non-ASCII past U+0499 in a text line",
+     [](const IssueCopy& c) { return c.Replace(kR0, "Review text line 7", "Review t\xE2\x82\xACxt line 7"); },
+     "byte 0xE2 is not printable ASCII"},
     {"tab in a text line",
      [](const IssueCopy& c) { return c.Replace(kR0, "Review text line 8", "Review\ttext line 8"); },
      "tab in the text"},

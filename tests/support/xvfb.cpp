@@ -1,6 +1,7 @@
 #include "support/xvfb.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <png.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -130,7 +131,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& workDir, const std::string& program,
-                                 const std::vector<std::string>& args)
+                                 const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& env)
     : display_(display), dir_(workDir) {
   pid_ = fork();
   if (pid_ == 0) {
@@ -146,6 +148,7 @@ WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& 
     setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
     setenv("SDL_DISKAUDIODELAY", "10", 1);
     setenv("ZYN_TRACE", "1", 1);  // milestones and the start-up figures on stderr
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -156,6 +159,7 @@ WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& 
 }
 
 WindowedProgram::~WindowedProgram() {
+  if (grabDisplay_) XCloseDisplay(static_cast<Display*>(grabDisplay_));
   if (Running()) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -191,7 +195,10 @@ bool WindowedProgram::WaitForWindow(const std::string& title, int timeoutMs) {
 bool WindowedProgram::Key(const std::string& keysym) {
   if (window_.empty()) return false;
   Run("xdotool windowfocus --sync " + window_);
-  Run("xdotool key --delay 30 " + Quote(keysym));
+  std::string names;
+  std::istringstream in(keysym);
+  for (std::string name; in >> name;) names += " " + Quote(name);
+  Run("xdotool key --delay 30" + names);
   return true;
 }
 
@@ -210,8 +217,49 @@ bool WindowedProgram::Click(int x, int y) {
 bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
   if (window_.empty()) return false;
   fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);
-  Run("import -window " + window_ + " png:" + Quote(p.string()));
+  // A window that vanished mid-grab can leave import waiting for ever.
+  Run("timeout 10 import -window " + window_ + " png:" + Quote(p.string()));
   return ReadPng(p.string(), out);
+}
+
+namespace {
+// A window that is gone or unmapped makes XGetImage fail; that is a failed
+// grab for the caller, not the end of the test process (Xlib's default).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+bool WindowedProgram::Grab(Image& out) {
+  if (window_.empty()) return false;
+  if (!grabDisplay_) {
+    grabDisplay_ = XOpenDisplay(display_.name().c_str());
+    if (!grabDisplay_) return false;
+    XSetErrorHandler(IgnoreXError);
+  }
+  Display* x = static_cast<Display*>(grabDisplay_);
+  Window w = static_cast<Window>(std::stoul(window_));
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return false;
+  XImage* img = XGetImage(x, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (!img) return false;
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return uint32_t(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+  };
+  out.width = a.width;
+  out.height = a.height;
+  out.pixels.resize(size_t(a.width) * a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x0 = 0; x0 < a.width; ++x0) {
+      unsigned long p = XGetPixel(img, x0, y);
+      out.pixels[size_t(y) * a.width + x0] = 0xFF000000u | channel(p, img->red_mask) << 16 |
+                                             channel(p, img->green_mask) << 8 | channel(p, img->blue_mask);
+    }
+  XDestroyImage(img);
+  return true;
 }
 
 bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zyn::test {
@@ -42,16 +43,19 @@ class VirtualDisplay {
 class WindowedProgram {
  public:
   // Starts `program args...` in `workDir` on `display`, with SDL's audio sent to
-  // a file there (so no sound card is needed).
+  // a file there (so no sound card is needed). `env` is set last, so it can
+  // change the defaults (e.g. SDL_DISKAUDIODELAY, the pace of the audio file).
   WindowedProgram(const VirtualDisplay& display, const std::filesystem::path& workDir, const std::string& program,
-                  const std::vector<std::string>& args);
+                  const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& env = {});
   ~WindowedProgram();
   WindowedProgram(const WindowedProgram&) = delete;
   WindowedProgram& operator=(const WindowedProgram&) = delete;
 
   // Waits for a window whose title contains `title`; false after the timeout.
   bool WaitForWindow(const std::string& title, int timeoutMs = 10000);
-  // Types X key names at the window, e.g. "s", "Return", "Escape", "Down".
+  // Types X key names at the window, e.g. "s", "Return", "Escape", "Down";
+  // several separated by spaces are typed one after another.
   bool Key(const std::string& keysym);
   // Moves the pointer to canvas pixel (x, y) of a window at scale 1 without
   // the 4:3 stretch, and presses and releases the left button there.
@@ -59,6 +63,9 @@ class WindowedProgram {
   bool Click(int x, int y);
   // The window's contents as an image.
   bool Screenshot(Image& out, const std::string& savePath = {});
+  // The same, read straight from the X server: no tool started, no file, a
+  // few milliseconds, for tests that look at hundreds of screens.
+  bool Grab(Image& out);
   // Takes screenshots until one equals `expected` (or the timeout); returns the last.
   bool WaitForPicture(const Image& expected, Image& last, int timeoutMs = 8000);
   // Sends a signal to the program, as a terminal would.
@@ -83,6 +90,7 @@ class WindowedProgram {
   pid_t pid_ = -1;
   int status_ = -1;
   std::string window_;
+  void* grabDisplay_ = nullptr;  // the X connection Grab keeps open
 };
 
 }  // namespace zyn::test

@@ -1,11 +1,77 @@
 #include "zynpack/build_toml.h"
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "zynpack/build_markup.h"
 
 namespace zynpack {
+
+namespace {
+
+// The TOML library of Debian 12 (toml++ 3.3) runs into undefined behaviour
+// when it tests a character from U+00A1 to U+0499 for white space, which it
+// does wherever white space may stand: between keys, values and brackets, and
+// inside multi-line strings. Such a character is refused there before the
+// library sees the file; in a one-line string or a comment it is fine, and in
+// a string it can always be written as \uXXXX. Returns the first offending line
+// and code point, or line 0.
+std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
+  enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    auto starts = [&](const char* s) { return text.compare(i, std::strlen(s), s) == 0; };
+    if (c == '\n') {
+      ++line;
+      if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      // One UTF-8 sequence; a malformed one is left to the library to report.
+      uint32_t cp = 0;
+      size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      cp = n == 1 ? c : c & (0x7F >> n);
+      for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      const bool safe = in == In::Comment || in == In::Basic || in == In::Literal;
+      if (!safe && cp >= 0xA1 && cp <= 0x499) return {line, cp};
+      i += n;
+      continue;
+    }
+    switch (in) {
+      case In::Normal:
+        if (c == '#') in = In::Comment;
+        else if (starts("\"\"\"")) in = In::MultiBasic, i += 2;
+        else if (starts("'''")) in = In::MultiLiteral, i += 2;
+        else if (c == '"') in = In::Basic;
+        else if (c == '\'') in = In::Literal;
+        break;
+      case In::Basic:
+        if (c == '\\') ++i;
+        else if (c == '"') in = In::Normal;
+        break;
+      case In::Literal:
+        if (c == '\'') in = In::Normal;
+        break;
+      case In::MultiBasic:
+        if (c == '\\') ++i;
+        else if (starts("\"\"\"")) in = In::Normal, i += 2;
+        break;
+      case In::MultiLiteral:
+        if (starts("'''")) in = In::Normal, i += 2;
+        break;
+      case In::Comment:
+        break;
+    }
+    ++i;
+  }
+  return {0, 0};
+}
+
+}  // namespace
 
 TomlFile::TomlFile(std::filesystem::path file, Diag& diag) : file_(std::move(file)), diag_(diag) {
   std::ifstream in(file_, std::ios::binary);
@@ -20,6 +86,13 @@ TomlFile::TomlFile(std::filesystem::path file, Diag& diag) : file_(std::move(fil
     std::istringstream ls(text);
     std::string line;
     while (std::getline(ls, line)) lines_.push_back(line);
+  }
+  if (auto [line, cp] = UnsafeCharacter(text); line) {
+    char what[128];
+    std::snprintf(what, sizeof what, "the character U+%04X may stand only in a one-line string or a comment (write it as \\u%04X)",
+                  unsigned(cp), unsigned(cp));
+    diag_.Error(file_, line, what);
+    return;
   }
   try {
     root_ = toml::parse(text, file_.string());

@@ -1,0 +1,847 @@
+// The whole magazine, walked once in a real window as a reader would: the
+// start-up screen, the title, every menu in both sort orders, every screenful
+// of every review and article, both rankings, the staff list, every advert
+// (the scroller too), every screen shot, the options page with each of its
+// controls and an extract. After every step the window is compared with the
+// headless device's screen after the same input; the headless magazine runs
+// alongside, fed one step at a time. The sound the window made is read back
+// from SDL's disk driver: the music all through the browsing, quieter at a
+// lower volume, the extract's two beeps, and silence once the music is off.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "app/magazine.h"
+#include "articles/article_store.h"
+#include "articles/options_page.h"
+#include "common/keys.h"
+#include "platform/host_machine.h"
+#include "platform/sdl_audio.h"
+#include "platform/xmp_music_player.h"
+#include "reviews/review_index.h"
+#include "screen/canvas.h"
+#include "shots/shot_viewer.h"
+#include "stats/group_pages.h"
+#include "support/headless_device.h"
+#include "support/needs.h"
+#include "support/recording_music_player.h"
+#include "support/text_markup.h"
+#include "support/xvfb.h"
+
+namespace zyn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Image;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag) {
+    path = fs::temp_directory_path() / ("zyn-e2e-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// This host, with the free-memory figure the program under test showed.
+struct ShownMachine : MachineInfo {
+  explicit ShownMachine(uint16_t kb) : xmsKb(kb) {}
+  int ProcessorClass() const override { return host.ProcessorClass(); }
+  std::optional<uint16_t> EmsFreeKilobytes() const override { return host.EmsFreeKilobytes(); }
+  std::optional<uint16_t> XmsFreeKilobytes() const override { return xmsKb; }
+  HostMachine host;
+  uint16_t xmsKb;
+};
+
+uint64_t Fingerprint(const std::vector<uint32_t>& px) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t p : px) h = (h ^ (p & 0xFFFFFF)) * 1099511628211ull;
+  return h;
+}
+
+// The headless magazine fed one step at a time: when its script is used up and
+// it has waited for input a while (its screen has settled, as a reader's would
+// before the next key), it asks `feed` for more. If nothing comes it ends as
+// the plain device does, with ScriptExhausted.
+class SteppedDevice : public test::HeadlessDevice {
+ public:
+  SteppedDevice() : HeadlessDevice(true) {}
+  std::function<void()> feed;
+
+  // Remembers the screen of every retrace and key poll, up to `limit` of them:
+  // an animation the window may show at any of its frames.
+  void RecordFrames(size_t limit) {
+    recorded_.clear();
+    recordLimit_ = limit;
+    recordCalls_ = 0;
+  }
+  void StopRecording() { recordLimit_ = 0; }
+  const std::unordered_set<uint64_t>& Recorded() const { return recorded_; }
+
+  bool KeyAvailable() override {
+    Record();
+    if (!ScriptDone()) idle_ = 0;
+    else if (++idle_ >= kSettledPolls) Feed();
+    return HeadlessDevice::KeyAvailable();
+  }
+  uint8_t ReadKey() override {
+    if (ScriptDone()) Feed();
+    return HeadlessDevice::ReadKey();
+  }
+  void WaitRetrace() override {
+    Record();
+    HeadlessDevice::WaitRetrace();
+  }
+
+ private:
+  // Fewer than the plain device's limit for a stuck program (2000 polls).
+  static constexpr int kSettledPolls = 1000;
+  void Feed() {
+    idle_ = 0;
+    if (feed) feed();
+  }
+  void Record() {
+    if (recordCalls_ < recordLimit_) {
+      ++recordCalls_;
+      recorded_.insert(Fingerprint(Canvas()));
+    }
+  }
+  int idle_ = 0;
+  std::unordered_set<uint64_t> recorded_;
+  size_t recordLimit_ = 0, recordCalls_ = 0;
+};
+
+// Where the pointer rests: the lower right corner of the canvas. The window's
+// pointer stands 5 pixels left of and above the spot a press counts at.
+constexpr int kRestX = 620, kRestY = 380;
+constexpr int HeadlessX(int x) { return x - 10; }
+constexpr int HeadlessY(int y) { return y / 2 - 5; }
+
+// Sound the disk driver wrote: mono signed 16-bit at the rate the program opens.
+constexpr int kAudioRate = SdlAudio::kDefaultRate;
+
+// One reader's action and the screen it leads to.
+struct Step {
+  std::vector<std::string> keys;  // X key names, typed in order
+  int clickX = -1, clickY = -1;   // or a click at this canvas pixel
+  std::string what;
+  bool scroller = false;     // the screen moves: any of its frames will do
+  bool restPointer = false;  // the pointer goes back to its resting place first
+  std::function<void()> before, after;  // around the step, in the test (audio marks, holds)
+};
+
+class EndToEnd {
+ public:
+  EndToEnd(test::WindowedProgram& p, SteppedDevice& d, Magazine& m, const fs::path& windowDir)
+      : p_(p), d_(d), m_(m), windowDir_(windowDir) {}
+
+  // Segments of the walk, planned when the one before is done, from the menus
+  // the magazine then holds.
+  void Then(std::function<void()> plan) { plans_.push_back(std::move(plan)); }
+  void Add(Step s) { steps_.push_back(std::move(s)); }
+  void Add(std::vector<std::string> keys, std::string what) {
+    Step s;
+    s.keys = std::move(keys);
+    s.what = std::move(what);
+    Add(std::move(s));
+  }
+
+  // The screen the magazine settles on first, before any step.
+  void ExpectFirst(std::string what) {
+    current_ = Step{};
+    current_->what = std::move(what);
+  }
+
+  // The headless magazine has settled: check the step just taken, take the next.
+  void Feed() {
+    if (current_) Check(*current_);
+    if (failures_ >= 3) return;  // lost: let the run end
+    while (steps_.empty() && !plans_.empty()) {
+      auto plan = std::move(plans_.front());
+      plans_.pop_front();
+      plan();
+    }
+    if (steps_.empty()) {
+      current_.reset();
+      return;
+    }
+    current_ = std::move(steps_.front());
+    steps_.pop_front();
+    Perform(*current_);
+  }
+
+  // The frame the disk driver has written so far.
+  size_t AudioFrames() const {
+    struct stat st{};
+    if (stat((windowDir_ / "audio.raw").c_str(), &st) != 0) return 0;
+    return size_t(st.st_size) / 2;
+  }
+  void Mark(const std::string& name) { marks_[name] = AudioFrames(); }
+  void Hold(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  // Every item of `menu` opened and left, the highlight on its first item.
+  // Without `pages` only the submenus are walked.
+  void PlanMenu(uint8_t menu, bool pages) {
+    const MenuTree& tree = m_.model.menus;
+    int position = 0;
+    for (uint8_t i = 1; i <= tree.Count(menu); ++i) {
+      const MenuItem* item = tree.Item(menu, i);
+      if (!item || item->kind == ActionKind::None) continue;
+      std::vector<std::string> open(size_t(position), "Down");
+      open.push_back("Return");
+      ++position;
+      const std::string where = "menu " + std::to_string(menu) + " item " + std::to_string(i);
+      visited_.insert({menu, i});
+      switch (item->kind) {
+        case ActionKind::Submenu:
+          Add(open, where + ": menu " + std::to_string(item->argument));
+          PlanMenu(item->argument, pages);
+          Add({"Escape"}, "back to menu " + std::to_string(menu));
+          break;
+        case ActionKind::TextPage:
+        case ActionKind::RankingsBySize:
+        case ActionKind::RankingsByScore:
+          if (pages) PlanPage(*item, open, where);
+          break;
+        case ActionKind::StaffList:
+          if (!pages) break;
+          Add(open, where + ": the staff list");
+          Add({"Next"}, "staff list, a screenful down");
+          Add({"End"}, "staff list, its end");
+          Add({"Home"}, "staff list, its start");
+          Add({"Escape"}, "back from the staff list");
+          break;
+        case ActionKind::AdvertPicture:
+          if (!pages) break;
+          if (item->argument == 1) {
+            Step s;
+            s.keys = open;
+            s.what = where + ": the scroller";
+            s.scroller = true;
+            Add(std::move(s));
+            Add({"space"}, "back from the scroller");
+          } else if (item->argument == 2 || item->argument == 4) {
+            Add(open, where + ": advert " + std::to_string(item->argument));
+            Add({"space"}, "back from the advert");
+          } else {
+            Add(open, where + ": an advert without a picture");
+          }
+          break;
+        case ActionKind::ScreenShot:
+          if (!pages) break;
+          Add(open, where + ": screen shot " + std::to_string(item->argument));
+          if (m_.settings.screenShotsAvailable) Add({"space"}, "back from the screen shot");
+          shots_.insert(item->argument);
+          break;
+        default:
+          break;  // the options page has its own part of the walk
+      }
+    }
+  }
+
+  // A review, article or ranking: every screenful down, one back up, the
+  // review's screen shots, and back to its list.
+  void PlanPage(const MenuItem& item, const std::vector<std::string>& open, const std::string& where) {
+    const uint8_t id = item.kind == ActionKind::RankingsBySize    ? kRankingsBySizePage
+                       : item.kind == ActionKind::RankingsByScore ? kRankingsByScorePage
+                                                                  : item.argument;
+    int lines = kRankingPageLines, length = kReviewPageLength, shots = 0;
+    std::string name;
+    if (id <= kLastReviewNumber) {
+      ReviewRecord r = FetchReview(m_.dir, id);
+      lines = r.textLineCount + 20;
+      if (m_.settings.screenShotsAvailable) shots = r.shotCount;
+      for (int k = 0; k < shots; ++k) shots_.insert(r.firstShot + k);
+      name = "review " + std::to_string(id);
+      ++reviews_;
+    } else if (id > 170) {
+      length = kArticlePageLength;
+      lines = 1;
+      if (auto text = ArticleText(m_.issue, id))
+        for (uint8_t b : *text) lines += b == 13;
+      name = "article " + std::to_string(id);
+      ++articles_;
+    } else {
+      name = id == kRankingsBySizePage ? "rankings by size" : "rankings by score";
+      ++rankings_;
+    }
+    const int screens = (lines + length - 1) / length;
+    Add(open, where + ": " + name);
+    for (int s = 1; s < screens; ++s) Add({"Next"}, name + ", screenful " + std::to_string(s + 1));
+    if (screens > 1) Add({"Prior"}, name + ", a screenful back");
+    for (int k = 0; k < shots; ++k) {
+      Add({k == 0 ? "s" : "space"}, name + ", screen shot " + std::to_string(k + 1));
+    }
+    if (shots > 0) Add({"space"}, name + ", back from its screen shots");
+    Add({"Escape"}, "back from " + name);
+  }
+
+  // The keys that reach the first item of the main menu of this kind.
+  std::vector<std::string> ToMainItem(ActionKind kind) const {
+    const MenuTree& t = m_.model.menus;
+    std::vector<std::string> keys;
+    for (uint8_t i = 1; i <= t.Count(MenuTree::kMainMenu); ++i) {
+      const MenuItem* it = t.Item(MenuTree::kMainMenu, i);
+      if (!it || it->kind == ActionKind::None) continue;
+      if (it->kind == kind) break;
+      keys.push_back("Down");
+    }
+    keys.push_back("Return");
+    return keys;
+  }
+
+  // A click on the options page's button that stands for `key`.
+  Step ClickButton(uint16_t key, const std::string& what) const {
+    Step s;
+    s.what = what;
+    for (const OptionButton& b : kOptionButtons)
+      if (b.key == key) {
+        s.clickX = b.x1 + b.x2;
+        s.clickY = b.y1 + b.y2;
+      }
+    return s;
+  }
+
+  int Compared() const { return compared_; }
+  int ScrollerFrames() const { return scrollerFrames_; }
+  int Failures() const { return failures_; }
+  int Reviews() const { return reviews_; }
+  int Articles() const { return articles_; }
+  int Rankings() const { return rankings_; }
+  size_t ShotsSeen() const { return shots_.size(); }
+  const std::set<std::pair<int, int>>& Visited() const { return visited_; }
+  size_t MarkOf(const std::string& name) const {
+    auto it = marks_.find(name);
+    EXPECT_NE(it, marks_.end()) << "the walk never reached the mark " << name;
+    return it == marks_.end() ? 0 : it->second;
+  }
+
+ private:
+  void Perform(const Step& s) {
+    if (s.before) s.before();
+    if (s.restPointer) {
+      p_.MoveMouse(kRestX, kRestY);
+      d_.MoveTo(HeadlessX(kRestX), HeadlessY(kRestY));
+    }
+    if (s.scroller) d_.RecordFrames(1500);
+    if (s.clickX >= 0) {
+      EXPECT_TRUE(p_.Click(s.clickX, s.clickY));
+      // A later key comes in a later pass, as it does in the window.
+      d_.Click(HeadlessX(s.clickX), HeadlessY(s.clickY)).Wait(100);
+      return;
+    }
+    std::string names;
+    for (const std::string& k : s.keys) {
+      names += (names.empty() ? "" : " ") + k;
+      Script(k);
+    }
+    EXPECT_TRUE(p_.Key(names));
+  }
+
+  void Script(const std::string& key) {
+    static const std::vector<std::pair<std::string, uint8_t>> extended = {
+        {"Down", scan::kDown}, {"Up", scan::kUp},     {"Next", scan::kPgDn}, {"Prior", scan::kPgUp},
+        {"Home", scan::kHome}, {"End", scan::kEnd}, {"Delete", scan::kDel}};
+    for (auto& [name, code] : extended)
+      if (key == name) {
+        d_.Extended(code);
+        return;
+      }
+    if (key == "Return") d_.Keys("\r");
+    else if (key == "Escape") d_.Keys("\x1b");
+    else if (key == "space") d_.Keys(" ");
+    else if (key == "plus") d_.Keys("+");
+    else if (key == "minus") d_.Keys("-");
+    else d_.Keys(key);
+  }
+
+  void Check(const Step& s) {
+    ++compared_;
+    Image shot;
+    if (s.scroller) {
+      d_.StopRecording();
+      CheckScroller(s);
+    } else {
+      const Image want{kCanvasWidth, kCanvasHeight, d_.Canvas(true)};
+      // Blinking text shows in either phase.
+      const std::optional<Image> other =
+          d_.Mode() == ScreenMode::Text ? std::optional<Image>(Image{kCanvasWidth, kCanvasHeight, d_.Canvas(false)})
+                                        : std::nullopt;
+      bool same = false;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+      while (!same && std::chrono::steady_clock::now() < until) {
+        if (p_.Grab(shot) &&
+            (test::DifferingPixels(shot, want) == 0 || (other && test::DifferingPixels(shot, *other) == 0)))
+          same = true;
+        else
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (!same) {
+        ++failures_;
+        const std::string base = std::string(ZYN_BINARY_DIR) + "/e2e-step" + std::to_string(compared_);
+        test::WritePng(base + "-window.png", shot);
+        test::WritePng(base + "-headless.png", want);
+        ADD_FAILURE() << "step " << compared_ << " (" << s.what << "): " << test::DifferingPixels(shot, want)
+                      << " pixels differ; see " << base << "-*.png";
+      }
+    }
+    if (s.after) s.after();
+  }
+
+  // The scroller runs until a key: every window frame looked at must be one the
+  // headless device showed, and they must move.
+  void CheckScroller(const Step& s) {
+    const auto& frames = d_.Recorded();
+    std::unordered_set<uint64_t> seen;
+    Image shot;
+    int strangers = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.size() < 8 && std::chrono::steady_clock::now() < until) {
+      if (p_.Grab(shot)) {
+        const uint64_t f = Fingerprint(shot.pixels);
+        if (frames.count(f)) seen.insert(f);
+        else if (!seen.empty()) ++strangers;  // before the first match: the menu, not yet left
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    scrollerFrames_ = int(seen.size());
+    std::printf("e2e: scroller, %zu frames of the headless device's %zu seen in the window, %d others\n", seen.size(),
+                frames.size(), strangers);
+    EXPECT_GE(seen.size(), 8u) << s.what << ": the window's scroller frames are not the headless device's";
+    EXPECT_EQ(strangers, 0) << s.what << ": window frames the headless device never showed";
+    if (seen.size() < 8) {
+      ++failures_;
+      test::WritePng(std::string(ZYN_BINARY_DIR) + "/e2e-scroller-window.png", shot);
+    }
+  }
+
+  test::WindowedProgram& p_;
+  SteppedDevice& d_;
+  Magazine& m_;
+  fs::path windowDir_;
+  std::deque<Step> steps_;
+  std::deque<std::function<void()>> plans_;
+  std::optional<Step> current_;
+  std::map<std::string, size_t> marks_;
+  std::set<std::pair<int, int>> visited_;
+  int compared_ = 0, failures_ = 0, scrollerFrames_ = 0;
+  int reviews_ = 0, articles_ = 0, rankings_ = 0;
+  std::set<int> shots_;  // picture numbers
+};
+
+// --- The sound ---------------------------------------------------------------
+
+std::vector<int16_t> ReadAudio(const fs::path& p) {
+  std::string bytes = ReadAll(p);
+  std::vector<int16_t> s(bytes.size() / 2);
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+  return s;
+}
+
+double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+  to = std::min(to, s.size());
+  if (from >= to) return 0.0;
+  double sum = 0.0;
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / double(to - from));
+}
+
+// The power of one frequency in a stretch of samples (Goertzel), per sample.
+double Power(const std::vector<int16_t>& s, size_t from, size_t to, double hz) {
+  const double w = 2.0 * std::numbers::pi * hz / kAudioRate, c = 2.0 * std::cos(w);
+  double s1 = 0.0, s2 = 0.0;
+  for (size_t i = from; i < to; ++i) {
+    const double s0 = s[i] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double n = double(to - from);
+  return (s1 * s1 + s2 * s2 - c * s1 * s2) / (n * n);
+}
+
+// Stretches of sound in an otherwise silent stretch: [start, end) in frames.
+std::vector<std::pair<size_t, size_t>> Sounds(const std::vector<int16_t>& s, size_t from, size_t to) {
+  std::vector<std::pair<size_t, size_t>> out;
+  to = std::min(to, s.size());
+  for (size_t i = from; i < to; ++i) {
+    if (s[i] == 0) continue;
+    // A pause shorter than a few milliseconds is part of the same sound.
+    size_t end = i, quiet = 0;
+    for (size_t j = i; j < to && quiet < 200; ++j) {
+      if (s[j] != 0) {
+        end = j + 1;
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    out.push_back({i, end});
+    i = end;
+  }
+  return out;
+}
+
+// The music as the program sounds at full volume from its first frame: its
+// own audio output and player, here in the test, into the disk driver's file
+// as fast as it renders.
+std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
+  const std::vector<std::pair<const char*, std::string>> env = {
+      {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir / "reference.raw").string()}, {"SDL_DISKAUDIODELAY", "0"}};
+  std::vector<std::optional<std::string>> saved;
+  for (auto& [name, value] : env) {
+    const char* was = std::getenv(name);
+    saved.push_back(was ? std::optional<std::string>(was) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  // SDL warns loudly that the disk driver is no sound card; that is the point here.
+  SDL_LogOutputFunction log = nullptr;
+  void* logData = nullptr;
+  SDL_LogGetOutputFunction(&log, &logData);
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  bool played = false;
+  {
+    SdlAudio audio(kAudioRate);
+    if (audio.IsOpen() && audio.Rate() == kAudioRate) {
+      XmpMusicPlayer player(audio, DosDir(dir));
+      player.PrepareDevices();
+      player.SetVolume(255, 255, 255, 255);
+      played = player.PlayFile(kMusicSoundBlaster, 10000, 0, 4, "ZYNISSUE.MUS") == kPlayOk;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      std::error_code ec;
+      while (played && std::chrono::steady_clock::now() < until &&
+             fs::file_size(dir / "reference.raw", ec) < 2 * (frames + size_t(kAudioRate)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  SDL_LogSetOutputFunction(log, logData);
+  for (size_t i = 0; i < env.size(); ++i) {
+    if (saved[i]) setenv(env[i].first, saved[i]->c_str(), 1);
+    else unsetenv(env[i].first);
+  }
+  return played ? ReadAudio(dir / "reference.raw") : std::vector<int16_t>{};
+}
+
+size_t FirstSound(const std::vector<int16_t>& s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == 0) ++i;
+  return i;
+}
+
+double Ms(size_t frames) { return 1000.0 * double(frames) / kAudioRate; }
+
+class EndToEndWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
+    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
+    display_.emplace();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+  }
+  std::string program_;
+  std::optional<test::VirtualDisplay> display_;
+};
+
+TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
+  const auto started = std::chrono::steady_clock::now();
+  TempDir windowDir("window"), headlessDir("headless");
+  // The screen-shot file, packed from the issue's sources, beside both magazines.
+  const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
+                           (windowDir.path / kShotFileName).string() + " >/dev/null";
+  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  fs::copy_file(windowDir.path / kShotFileName, headlessDir.path / kShotFileName);
+
+  // The disk driver writes a buffer every 23 ms, about as fast as a sound card
+  // plays it, so the beeps keep their lengths in the file.
+  test::WindowedProgram p(*display_, windowDir.path, program_, {"--scale", "1", "--no-aspect"},
+                          {{"SDL_DISKAUDIODELAY", "23"}});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  std::optional<uint16_t> kb = p.ExtendedMemoryKb();
+  ASSERT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
+  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
+
+  DosDir dos(headlessDir.path);
+  SteppedDevice d;
+  d.MoveTo(HeadlessX(kRestX), HeadlessY(kRestY));
+  test::RecordingMusicPlayer music;
+  ShownMachine machine(*kb);
+  Magazine m(d, music, dos, TheIssue(), machine);
+  EndToEnd walk(p, d, m, windowDir.path);
+  d.feed = [&] { walk.Feed(); };
+
+  // The start-up screen in text mode is the first screen compared; then the
+  // device key (the music starts), the title, the main menu.
+  walk.ExpectFirst("the start-up screen with the device menu");
+  TempDir musicDir("music");
+  walk.Then([&] {
+    // The module the magazine plays, from its data file, for the sound check.
+    fs::copy_file(headlessDir.path / "ZYNISSUE.MUS", musicDir.path / "ZYNISSUE.MUS");
+    walk.Add({"s"}, "the device key: the title");
+    Step menu;
+    menu.keys = {"space"};
+    menu.what = "the main menu";
+    menu.after = [&] { walk.Mark("music"); };
+    walk.Add(std::move(menu));
+  });
+  // Every item of every menu, every page, sorted by group.
+  walk.Then([&] { walk.PlanMenu(MenuTree::kMainMenu, true); });
+  walk.Then([&] {
+    walk.Add({"2"}, "the green theme");
+    walk.Add({"3"}, "the blue theme");
+    walk.Add({"1"}, "the red theme");
+  });
+  // The options page, each control: the volume down to 125 and back, each
+  // level held a while for the sound; clicks on buttons; the background off
+  // and on; the sort order by game type.
+  constexpr int kHoldMs = 2500;
+  walk.Then([&] {
+    Step open;
+    open.keys = walk.ToMainItem(ActionKind::Options);
+    open.what = "the options page";
+    open.after = [&] {
+      walk.Hold(300);
+      walk.Mark("full A");
+      walk.Hold(kHoldMs);
+      walk.Mark("full A end");
+    };
+    walk.Add(std::move(open));
+    for (int v = 250; v >= 125; v -= 5) {
+      Step s;
+      s.keys = {"minus"};
+      s.what = "volume " + std::to_string(v);
+      if (v == 125)
+        s.after = [&] {
+          walk.Hold(300);
+          walk.Mark("half");
+          walk.Hold(kHoldMs);
+          walk.Mark("half end");
+        };
+      walk.Add(std::move(s));
+    }
+    for (int v = 130; v <= 255; v += 5) {
+      Step s;
+      s.keys = {"plus"};
+      s.what = "volume " + std::to_string(std::min(v, 255));
+      if (v >= 255)
+        s.after = [&] {
+          walk.Hold(300);
+          walk.Mark("full B");
+          walk.Hold(kHoldMs);
+          walk.Mark("full B end");
+        };
+      walk.Add(std::move(s));
+    }
+    walk.Add(walk.ClickButton('-', "a click on -: volume 250"));
+    walk.Add(walk.ClickButton('+', "a click on +: volume 255"));
+    walk.Add(walk.ClickButton('B', "a click on Toggle Background: off"));
+    Step b;
+    b.keys = {"b"};
+    b.what = "B: the background on";
+    b.restPointer = true;
+    walk.Add(std::move(b));
+    walk.Add({"t"}, "T: sorted by game type");
+    walk.Add({"Escape"}, "back to the main menu");
+  });
+  // The menus of the other sort order.
+  walk.Then([&] {
+    walk.Add(walk.ToMainItem(ActionKind::Submenu), "the reviews by game type");
+    const MenuItem* reviews = m.model.menus.Item(MenuTree::kMainMenu, 1);
+    ASSERT_TRUE(reviews && reviews->kind == ActionKind::Submenu);
+    walk.PlanMenu(reviews->argument, false);
+    walk.Add({"Escape"}, "back to the main menu");
+  });
+  // The music off, then an extract with the beeps alone; then quit.
+  walk.Then([&] {
+    walk.Add(walk.ToMainItem(ActionKind::Options), "the options page again");
+    Step off;
+    off.keys = {"m"};
+    off.what = "M: the music off";
+    off.before = [&] { walk.Mark("off key"); };
+    off.after = [&] {
+      walk.Mark("off");
+      walk.Hold(1500);
+    };
+    walk.Add(std::move(off));
+    walk.Add({"Escape"}, "back to the main menu");
+    walk.Add(walk.ToMainItem(ActionKind::Submenu), "the reviews by game type");
+    walk.Add({"Return"}, "the first game type");
+    walk.Add({"Return"}, "its first review");
+    Step e;
+    e.keys = {"e"};
+    e.what = "E: the extract";
+    e.before = [&] { walk.Mark("extract key"); };
+    e.after = [&] {
+      walk.Hold(1500);  // the beeps take 700 ms after the key
+      walk.Mark("extract end");
+    };
+    walk.Add(std::move(e));
+    walk.Add({"Escape"}, "back to the list");
+    walk.Add({"Escape"}, "back to the game types");
+    walk.Add({"Escape"}, "back to the main menu");
+  });
+  walk.Then([&] {
+    Step quit;
+    quit.keys = {"Escape"};
+    quit.what = "quit";
+    quit.before = [&] { walk.Mark("quit"); };
+    walk.Add(std::move(quit));
+  });
+
+  Outcome o{};
+  try {
+    o = RunMagazine(m);
+  } catch (const test::ScriptExhausted&) {
+    ADD_FAILURE() << "the walk ended before the magazine did";
+  }
+  EXPECT_EQ(o.status, 0);
+  EXPECT_FALSE(o.reported);
+  const int status = p.Wait(15000);
+  const double walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("e2e: %d screens compared in %.1f s: %d reviews, %d articles, %d rankings, %zu screen shots, %zu menu items\n",
+              walk.Compared(), walkSeconds, walk.Reviews(), walk.Articles(), walk.Rankings(), walk.ShotsSeen(),
+              walk.Visited().size());
+  ASSERT_EQ(walk.Failures(), 0);
+  EXPECT_EQ(status, 0) << p.Stderr();
+
+  // Everything the magazine holds was seen: each review, article and screen shot.
+  size_t shotFiles = 0;
+  for (auto& e : fs::directory_iterator(fs::path(ZYN_SOURCE_DIR) / "data" / "shots")) shotFiles += e.path().extension() == ".png";
+  EXPECT_EQ(walk.Reviews(), 77);
+  EXPECT_EQ(walk.Articles(), int(TheIssue().articles.size()));
+  EXPECT_EQ(walk.Rankings(), 2);
+  EXPECT_EQ(walk.ShotsSeen(), shotFiles);
+  EXPECT_GE(walk.ScrollerFrames(), 8);
+
+  // The closing lines, the data files gone, the extract as the headless run wrote it.
+  const std::string out = p.Stdout();
+  for (std::string_view line : TheIssue().closingLines)
+    EXPECT_NE(out.find(test::PlainText(line)), std::string::npos) << out;
+  for (const char* name : {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"})
+    EXPECT_FALSE(fs::exists(windowDir.path / name)) << name;
+  int extracts = 0;
+  for (auto& e : fs::directory_iterator(headlessDir.path))
+    if (e.path().extension() == ".rev") {
+      ++extracts;
+      EXPECT_EQ(ReadAll(windowDir.path / e.path().filename()), ReadAll(e.path())) << e.path().filename();
+    }
+  EXPECT_EQ(extracts, 1);
+
+  // --- The sound, read back from the disk driver's file.
+  const std::vector<int16_t> audio = ReadAudio(windowDir.path / "audio.raw");
+  ASSERT_FALSE(audio.empty());
+  const size_t musicFrom = walk.MarkOf("music"), offKey = walk.MarkOf("off key"), off = walk.MarkOf("off");
+  const size_t extractKey = walk.MarkOf("extract key"), extractEnd = walk.MarkOf("extract end");
+  ASSERT_GT(offKey, musicFrom + 60 * kAudioRate) << "less than a minute of browsing in the sound file";
+  // The music as it should sound, lined up by the first sound of each: the
+  // file holds nothing before the device key starts the music.
+  const size_t f0 = FirstSound(audio);
+  const std::vector<int16_t> reference = ReferenceMusic(musicDir.path, offKey - f0 + kAudioRate);
+  ASSERT_FALSE(reference.empty()) << "the music could not be rendered for reference";
+  const size_t r0 = FirstSound(reference);
+  ASSERT_GE(reference.size(), offKey - f0 + r0) << "the reference rendering stopped short";
+  ASSERT_LT(f0, musicFrom);
+  ASSERT_LT(r0, size_t(kAudioRate));
+  // The level of the file against the music at full volume, at the same place in the song.
+  auto gain = [&](size_t from, size_t to) { return Rms(audio, from, to) / Rms(reference, from - f0 + r0, to - f0 + r0); };
+  size_t sameSamples = 0;
+  const size_t fullAFrom = walk.MarkOf("full A");
+  for (size_t i = musicFrom; i < fullAFrom; ++i) sameSamples += audio[i] == reference[i - f0 + r0];
+
+  // Music through all the browsing: every second from the main menu to the
+  // music switched off is the song, never below the lowest volume set (125).
+  double quietest = 1e9, lowest = 1e9, highest = 0;
+  size_t quietestAt = 0;
+  for (size_t at = musicFrom; at + kAudioRate <= offKey; at += kAudioRate / 2) {
+    const double r = Rms(audio, at, at + kAudioRate), g = gain(at, at + kAudioRate);
+    if (r < quietest) quietest = r, quietestAt = at;
+    lowest = std::min(lowest, g);
+    highest = std::max(highest, g);
+  }
+  std::printf(
+      "e2e: %.1f s of music while browsing; the quietest second at RMS %.0f (%.1f s into the file); level against "
+      "the song at full volume %.2f to %.2f; %.1f%% of the samples before the options page as rendered\n",
+      double(offKey - musicFrom) / kAudioRate, quietest, double(quietestAt) / kAudioRate, lowest, highest,
+      100.0 * double(sameSamples) / double(fullAFrom - musicFrom));
+  EXPECT_GT(quietest, 200.0) << "a second without music at " << double(quietestAt) / kAudioRate << " s";
+  EXPECT_GT(lowest, 0.4);
+  EXPECT_LT(highest, 1.1);
+  // Up to the options page it is the song as the player renders it, uncut.
+  EXPECT_GT(double(sameSamples), 0.9 * double(fullAFrom - musicFrom)) << "the browsing is not the song, uncut";
+
+  // The volume scales it: 125 of 255 is about half of the song's level at
+  // full volume, before and after.
+  const double fullA = gain(walk.MarkOf("full A"), walk.MarkOf("full A end"));
+  const double half = gain(walk.MarkOf("half"), walk.MarkOf("half end"));
+  const double fullB = gain(walk.MarkOf("full B"), walk.MarkOf("full B end"));
+  const double plain = Rms(audio, walk.MarkOf("half"), walk.MarkOf("half end")) /
+                       ((Rms(audio, walk.MarkOf("full A"), walk.MarkOf("full A end")) +
+                         Rms(audio, walk.MarkOf("full B"), walk.MarkOf("full B end"))) / 2);
+  std::printf(
+      "e2e: level against the song at volume 255 %.3f, at 125 %.3f, at 255 again %.3f (125/255 = 0.490); "
+      "plain RMS ratio of those stretches %.2f\n",
+      fullA, half, fullB, plain);
+  EXPECT_NEAR(fullA, 1.0, 0.1);
+  EXPECT_NEAR(fullB, 1.0, 0.1);
+  EXPECT_NEAR(half / ((fullA + fullB) / 2), 125.0 / 255.0, 0.08);
+
+  // Silence once the music is off (a moment after, for the driver's buffers),
+  // apart from the extract's two beeps: 1000 Hz, then 500 Hz, 100 ms each.
+  const size_t quietFrom = off + kAudioRate / 4;
+  ASSERT_LT(quietFrom, extractKey);
+  auto sounds = Sounds(audio, quietFrom, audio.size());
+  ASSERT_EQ(sounds.size(), 2u) << "the extract's two beeps, and nothing else, after the music was switched off";
+  const auto [a1, a2] = sounds[0];
+  const auto [b1, b2] = sounds[1];
+  EXPECT_GE(a1, extractKey);
+  EXPECT_LE(b2, extractEnd);
+  const double high1 = Power(audio, a1, a2, 1000), low1 = Power(audio, a1, a2, 500);
+  const double high2 = Power(audio, b1, b2, 1000), low2 = Power(audio, b1, b2, 500);
+  std::printf(
+      "e2e: beeps %.0f ms after the key: %.0f ms (1000 Hz %.0f, 500 Hz %.0f), a gap of %.0f ms, %.0f ms "
+      "(1000 Hz %.0f, 500 Hz %.0f)\n",
+      Ms(a1 - extractKey), Ms(a2 - a1), std::sqrt(high1), std::sqrt(low1), Ms(b1 - a2), Ms(b2 - b1),
+      std::sqrt(high2), std::sqrt(low2));
+  EXPECT_GT(high1, 100 * low1) << "the first beep is not 1000 Hz";
+  EXPECT_GT(low2, 100 * high2) << "the second beep is not 500 Hz";
+  // Lengths in the file follow the driver's pace, about real time, a buffer
+  // (23 ms) at a time: lenient bounds.
+  for (double len : {Ms(a2 - a1), Ms(b2 - b1), Ms(b1 - a2)}) {
+    EXPECT_GT(len, 20.0);
+    EXPECT_LT(len, 300.0);
+  }
+  EXPECT_GT(Ms(a1 - extractKey), 50.0);
+  EXPECT_LT(Ms(a1 - extractKey), 1500.0);
+  // The headless device sounded the same two tones.
+  ASSERT_EQ(d.Tones().size(), 2u);
+  EXPECT_EQ(d.Tones()[0].hz, 1000u);
+  EXPECT_EQ(d.Tones()[1].hz, 500u);
+}
+
+}  // namespace
+}  // namespace zyn
