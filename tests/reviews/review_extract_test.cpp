@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/text_markup.h"
 #include "common/keys.h"
 #include "reviews/page_fixture.h"
 #include "reviews/review_extract.h"
@@ -28,17 +29,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 // The page line without its two-byte 0xFA and 0xFB codes.
-std::string Plain(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\xFA' || s[i] == '\xFB') {
-      ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
+std::string Plain(std::string_view s) { return test::VisibleText(s); }
 
 TEST(ReviewExtractName, EightCharactersCleanedPlusRev) {
   const std::pair<const char*, const char*> cases[] = {

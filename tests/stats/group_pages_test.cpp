@@ -1,3 +1,4 @@
+#include "support/text_markup.h"
 #include "stats/group_pages.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,8 @@ ReviewRecord Release(uint8_t bonus, int32_t zip) {
   return r;
 }
 
-// What a line shows: its 0xFA and 0xFB pairs taken out.
-std::string Visible(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\xFA' || s[i] == '\xFB') {
-      ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
+// The page line without its two-byte 0xFA and 0xFB codes.
+std::string Visible(std::string_view s) { return test::VisibleText(s); }
 
 std::string Spaces(int n) { return std::string(size_t(std::max(n, 0)), ' '); }
 

@@ -19,6 +19,7 @@
 #include "screen/canvas.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -26,20 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    path = fs::temp_directory_path() / ("zyn-browse-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
+// Each file's folders carry its own prefix.
+struct TempDir : test::TempDir {
+  explicit TempDir(const std::string& tag) : test::TempDir("browse-" + tag) {}
 };
+using test::ReadAll;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // One reader's action: an X key name, or a click at a canvas pixel.
 struct Step {

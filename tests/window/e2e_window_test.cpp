@@ -45,28 +45,21 @@
 #include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/text_markup.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 namespace zyn {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each file's folders carry its own prefix.
+struct TempDir : test::TempDir {
+  explicit TempDir(const std::string& tag) : test::TempDir("e2e-" + tag) {}
+};
+using test::ReadAll;
 using test::Image;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    path = fs::temp_directory_path() / ("zyn-e2e-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // This host, with the free-memory figure the program under test showed.
 struct ShownMachine : MachineInfo {

@@ -34,6 +34,7 @@
 #include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/text_markup.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -42,24 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::PlainText;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    path = fs::temp_directory_path() / ("zyn-faults-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
+// Each file's folders carry its own prefix.
+struct TempDir : test::TempDir {
+  explicit TempDir(const std::string& tag) : test::TempDir("faults-" + tag) {}
 };
+using test::ReadAll;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 void WriteAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -30,6 +30,7 @@
 #include "shots/shot_viewer.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 // Last, and without the macros that clash with the engine's names.
@@ -43,17 +44,13 @@ namespace zyn {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each file's folders carry its own prefix.
+struct TempDir : test::TempDir {
+  explicit TempDir(const std::string& tag) : test::TempDir("pictures-" + tag) {}
+};
 using Clock = std::chrono::steady_clock;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    path = fs::temp_directory_path() / ("zyn-pictures-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 test::Image ToImage(const std::vector<uint32_t>& canvas) { return test::Image{kCanvasWidth, kCanvasHeight, canvas}; }
 

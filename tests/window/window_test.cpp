@@ -19,6 +19,7 @@
 #include "support/needs.h"
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -26,15 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    path = fs::temp_directory_path() / ("zyn-window-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
+// Each file's folders carry its own prefix.
+struct TempDir : test::TempDir {
+  explicit TempDir(const std::string& tag) : test::TempDir("window-" + tag) {}
 };
+
 
 test::Image ToImage(const std::vector<uint32_t>& canvas) {
   return test::Image{kCanvasWidth, kCanvasHeight, canvas};
