@@ -15,8 +15,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
+#include "common/keys.h"
 #include "platform/png_file.h"
+#include "support/headless_device.h"
 
 namespace zyn::test {
 
@@ -327,5 +330,24 @@ std::optional<uint16_t> WindowedProgram::ExtendedMemoryKb(int timeoutMs) {
 
 std::string WindowedProgram::Stdout() const { return ReadFile(dir_ / "stdout.txt"); }
 std::string WindowedProgram::Stderr() const { return ReadFile(dir_ / "stderr.txt"); }
+
+void ScriptXKey(HeadlessDevice& d, const std::string& key) {
+  static const std::pair<const char*, uint8_t> kExtended[] = {
+      {"Down", scan::kDown}, {"Up", scan::kUp},   {"Next", scan::kPgDn},   {"Prior", scan::kPgUp},
+      {"Home", scan::kHome}, {"End", scan::kEnd}, {"Delete", scan::kDel}};
+  for (const auto& [name, code] : kExtended)
+    if (key == name) {
+      d.Extended(code);
+      return;
+    }
+  static const std::pair<const char*, const char*> kNamed[] = {
+      {"Return", "\r"}, {"Escape", "\x1b"}, {"space", " "}, {"plus", "+"}, {"minus", "-"}};
+  for (const auto& [name, chars] : kNamed)
+    if (key == name) {
+      d.Keys(chars);
+      return;
+    }
+  d.Keys(key);
+}
 
 }  // namespace zyn::test

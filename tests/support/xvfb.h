@@ -13,6 +13,8 @@
 
 namespace zyn::test {
 
+class HeadlessDevice;
+
 struct Image {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB (alpha ignored)
@@ -92,5 +94,11 @@ class WindowedProgram {
   std::string window_;
   void* grabDisplay_ = nullptr;  // the X connection Grab keeps open
 };
+
+// Scripts one X key name, as typed with WindowedProgram::Key, as the same input
+// for the headless device: a cursor or paging key ("Down", "Next", "Home",
+// "Delete", ...) as its extended scan code, "Return", "Escape", "space", "plus"
+// and "minus" as their characters, anything else as the characters it names.
+void ScriptXKey(HeadlessDevice& d, const std::string& key);
 
 }  // namespace zyn::test

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/magazine.h"
-#include "common/keys.h"
 #include "platform/host_machine.h"
 #include "reviews/review_extract.h"
 #include "screen/canvas.h"
@@ -51,18 +50,7 @@ void Script(test::HeadlessDevice& d, const Step& s) {
     d.Click(s.x - 10, s.y / 2 - 5).Wait(100);
     return;
   }
-  static const std::vector<std::pair<std::string, uint8_t>> extended = {
-      {"Down", scan::kDown}, {"Up", scan::kUp}, {"Next", scan::kPgDn}, {"Prior", scan::kPgUp},
-      {"Home", scan::kHome}, {"End", scan::kEnd}, {"Delete", scan::kDel}};
-  for (auto& [name, code] : extended)
-    if (s.key == name) {
-      d.Extended(code);
-      return;
-    }
-  if (s.key == "Return") d.Keys("\r");
-  else if (s.key == "Escape") d.Keys("\x1b");
-  else if (s.key == "space") d.Keys(" ");
-  else d.Keys(s.key);
+  test::ScriptXKey(d, s.key);
 }
 
 // The headless magazine after the first n steps, waiting for more input.

@@ -356,22 +356,7 @@ class EndToEnd {
     EXPECT_TRUE(p_.Key(names));
   }
 
-  void Script(const std::string& key) {
-    static const std::vector<std::pair<std::string, uint8_t>> extended = {
-        {"Down", scan::kDown}, {"Up", scan::kUp},     {"Next", scan::kPgDn}, {"Prior", scan::kPgUp},
-        {"Home", scan::kHome}, {"End", scan::kEnd}, {"Delete", scan::kDel}};
-    for (auto& [name, code] : extended)
-      if (key == name) {
-        d_.Extended(code);
-        return;
-      }
-    if (key == "Return") d_.Keys("\r");
-    else if (key == "Escape") d_.Keys("\x1b");
-    else if (key == "space") d_.Keys(" ");
-    else if (key == "plus") d_.Keys("+");
-    else if (key == "minus") d_.Keys("-");
-    else d_.Keys(key);
-  }
+  void Script(const std::string& key) { test::ScriptXKey(d_, key); }
 
   void Check(const Step& s) {
     ++compared_;

@@ -24,7 +24,6 @@
 
 #include "app/error_report.h"
 #include "app/magazine.h"
-#include "common/keys.h"
 #include "embedded/data_files.h"
 #include "platform/host_machine.h"
 #include "reviews/review_index.h"
@@ -93,21 +92,6 @@ void PackShots(const fs::path& to) {
 // Where the pointer rests in the window and on the headless device.
 constexpr int kRestX = 620, kRestY = 380;
 
-// An X key name as the headless device's input.
-void Script(test::HeadlessDevice& d, const std::string& key) {
-  static const std::vector<std::pair<std::string, uint8_t>> extended = {
-      {"Down", scan::kDown}, {"Up", scan::kUp}, {"Next", scan::kPgDn}, {"Prior", scan::kPgUp}};
-  for (auto& [name, code] : extended)
-    if (key == name) {
-      d.Extended(code);
-      return;
-    }
-  if (key == "Return") d.Keys("\r");
-  else if (key == "Escape") d.Keys("\x1b");
-  else if (key == "space") d.Keys(" ");
-  else d.Keys(key);
-}
-
 using Keys = std::vector<std::string>;
 using FolderAction = std::function<void(const fs::path&)>;
 
@@ -140,7 +124,7 @@ Replay Headless(const Keys& keys, const FolderAction& atDeviceMenu = {}, bool sh
   Magazine m(device, music, dos, TheIssue(), machine);
   device.MoveTo(kRestX - 10, kRestY / 2 - 5);
   if (atDeviceMenu) device.Do([&] { atDeviceMenu(dir.path); });
-  for (const std::string& k : keys) Script(device, k);
+  for (const std::string& k : keys) test::ScriptXKey(device, k);
   Replay r;
   try {
     Outcome o = RunMagazine(m);

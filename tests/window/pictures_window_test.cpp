@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/magazine.h"
-#include "common/keys.h"
 #include "common/page_buffer.h"
 #include "menu/menu_tree.h"
 #include "platform/host_machine.h"
@@ -106,21 +105,6 @@ struct FrameIndex {
   std::unordered_map<uint64_t, int> first_;
 };
 
-// One X key name typed at the window, and the same input for the headless device.
-void Script(test::HeadlessDevice& d, const std::string& key) {
-  static const std::vector<std::pair<std::string, uint8_t>> extended = {
-      {"Down", scan::kDown}, {"Up", scan::kUp}, {"Next", scan::kPgDn}, {"Prior", scan::kPgUp}};
-  for (auto& [name, code] : extended)
-    if (key == name) {
-      d.Extended(code);
-      return;
-    }
-  if (key == "Return") d.Keys("\r");
-  else if (key == "Escape") d.Keys("\x1b");
-  else if (key == "space") d.Keys(" ");
-  else d.Keys(key);
-}
-
 // Where the pointer rests in both: the lower right corner (the window's
 // pointer stands 5 pixels left of and above the spot the device reports).
 constexpr int kRestX = 620, kRestY = 380;
@@ -145,7 +129,7 @@ test::Image RunHeadless(const fs::path& shots, const std::function<void(Recordin
 
 test::Image HeadlessAfter(const fs::path& shots, const std::vector<std::string>& keys) {
   return RunHeadless(shots, [&](RecordingDevice& d, Magazine&) {
-    for (const auto& k : keys) Script(d, k);
+    for (const auto& k : keys) test::ScriptXKey(d, k);
   });
 }
 
@@ -488,7 +472,7 @@ TEST_F(PicturesWindowTest, TheScrollerShowsTheHeadlessFramesInOrder) {
   // seconds of its clock, then a key; the menu is back after it.
   RecordingDevice rec;
   const test::Image menuBack = RunHeadless({}, [this](RecordingDevice& d, Magazine&) {
-    for (const auto& k : typed_) Script(d, k);
+    for (const auto& k : typed_) test::ScriptXKey(d, k);
     d.Do([&d] { d.capture = RecordingDevice::Capture::Retraces; });
     d.Keys("\r").Wait(15000).Keys(" ").Do([&d] { d.capture = RecordingDevice::Capture::None; });
   }, &rec);
