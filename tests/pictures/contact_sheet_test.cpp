@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "pictures/pictures.h"
 #include "shots/shot_viewer.h"
 #include "support/headless_device.h"
+#include "support/shots_file.h"
 
 namespace zyn {
 namespace {
@@ -67,9 +67,7 @@ TEST(PicturesContactSheet, EveryScreenShotAsShown) {
   const fs::path dir = fs::temp_directory_path() / ("zyn-sheet-shots-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string cmd = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
-                          (dir / kShotFileName).string() + " >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_TRUE(test::CopyShotsFile(dir / kShotFileName));
   const size_t pictures = fs::file_size(dir / kShotFileName) / kShotPictureBytes;
   ASSERT_GE(pictures, 21u);
   DosDir dos(dir);

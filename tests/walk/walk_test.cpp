@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +22,7 @@
 #include "stats/group_pages.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/shots_file.h"
 
 namespace zyn {
 namespace {
@@ -219,10 +219,8 @@ std::set<std::pair<int, int>> Reachable(const MenuTree& tree, uint8_t menu, std:
 }
 
 TEST_F(WalkTest, EveryItemOfEveryMenuInBothSortOrdersAndAllThemes) {
-  // The screen-shot file, packed from the sources by our own tool.
-  const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
-                           (root_ / "ZYN93-05.DAT").string() + " >/dev/null";
-  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  // The screen-shot file the build packed from the sources.
+  ASSERT_TRUE(test::CopyShotsFile(root_ / "ZYN93-05.DAT"));
 
   const fs::path sheet = fs::path(ZYN_BINARY_DIR) / "contact-sheet";
   fs::create_directories(sheet);

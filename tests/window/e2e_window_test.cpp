@@ -44,6 +44,7 @@
 #include "support/headless_device.h"
 #include "support/needs.h"
 #include "support/recording_music_player.h"
+#include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -549,10 +550,8 @@ class EndToEndWindowTest : public ::testing::Test {
 TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
   const auto started = std::chrono::steady_clock::now();
   TempDir windowDir("window"), headlessDir("headless");
-  // The screen-shot file, packed from the sources, beside both magazines.
-  const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
-                           (windowDir.path / kShotFileName).string() + " >/dev/null";
-  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  // The screen-shot file the build packed from the sources, beside both magazines.
+  ASSERT_TRUE(test::CopyShotsFile(windowDir.path / kShotFileName));
   fs::copy_file(windowDir.path / kShotFileName, headlessDir.path / kShotFileName);
 
   // The disk driver writes a buffer every 23 ms, about as fast as a sound card

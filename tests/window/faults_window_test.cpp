@@ -32,6 +32,7 @@
 #include "support/headless_device.h"
 #include "support/needs.h"
 #include "support/recording_music_player.h"
+#include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -82,13 +83,6 @@ std::vector<std::string> TemporaryFiles(const fs::path& dir) {
   return out;
 }
 
-// The screen-shot file, packed from the sources by our own tool.
-void PackShots(const fs::path& to) {
-  const std::string cmd = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
-                          Quote(to.string()) + " >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-}
-
 // Where the pointer rests in the window and on the headless device.
 constexpr int kRestX = 620, kRestY = 380;
 
@@ -116,7 +110,9 @@ struct Replay {
 
 Replay Headless(const Keys& keys, const FolderAction& atDeviceMenu = {}, bool shots = false) {
   TempDir dir("headless");
-  if (shots) PackShots(dir.path / kShotFileName);
+  if (shots) {
+    EXPECT_TRUE(test::CopyShotsFile(dir.path / kShotFileName));
+  }
   DosDir dos(dir.path);
   test::HeadlessDevice device(true);
   test::RecordingMusicPlayer music;
@@ -398,7 +394,7 @@ TEST_F(FaultWindowTest, TruncatedScreenShotFileIsADiskReadError) {
   EXPECT_TRUE(failed.frame == menu.frame) << "part of the picture was drawn";
 
   TempDir dir("shots");
-  PackShots(dir.path / kShotFileName);
+  ASSERT_TRUE(test::CopyShotsFile(dir.path / kShotFileName));
   ASSERT_GT(fs::file_size(dir.path / kShotFileName), cut);
   truncate(dir.path);
   auto p = Start(dir.path);
@@ -520,7 +516,9 @@ TEST_F(FaultWindowTest, SigtermAndTheWindowClosedEndNormallyInEveryScreen) {
     for (bool term : {true, false}) {
       SCOPED_TRACE(std::string(w.what) + (term ? ", SIGTERM" : ", window closed"));
       TempDir dir("term");
-      if (w.shots) PackShots(dir.path / kShotFileName);
+      if (w.shots) {
+        ASSERT_TRUE(test::CopyShotsFile(dir.path / kShotFileName));
+      }
       auto p = Start(dir.path);
       ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
       Reach(*p, w.keys, w.shots);

@@ -29,6 +29,7 @@
 #include "shots/shot_viewer.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/shots_file.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -284,15 +285,7 @@ class PicturesWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!test::WindowToolsAvailable()) return;
-    // The screen-shot file, packed once from the sources by our own tool.
-    shotsDir_ = new TempDir("shots");
-    const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack shots " + ZYN_SOURCE_DIR + "/data " +
-                             (shotsDir_->path / kShotFileName).string() + " >/dev/null";
-    ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
-  }
-  static void TearDownTestSuite() {
-    delete shotsDir_;
-    shotsDir_ = nullptr;
+    ASSERT_TRUE(test::ShotsFileBuilt());
   }
 
   void SetUp() override {
@@ -303,7 +296,8 @@ class PicturesWindowTest : public ::testing::Test {
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
 
-  static fs::path Shots() { return shotsDir_->path / kShotFileName; }
+  // The screen-shot file the build packed from the sources; only read.
+  static fs::path Shots() { return test::ShotsFile(); }
 
   // Starts the program in its own folder (with the screen-shot file when asked)
   // and rests the pointer.
@@ -347,10 +341,7 @@ class PicturesWindowTest : public ::testing::Test {
   std::optional<WindowReader> reader_;
   std::vector<std::string> typed_;
   test::Image expected_;
-  static TempDir* shotsDir_;
 };
-
-TempDir* PicturesWindowTest::shotsDir_ = nullptr;
 
 // The device menu as the headless device draws it with the program's own figure.
 std::pair<test::Image, test::Image> DeviceMenu(uint16_t xmsKb) {
