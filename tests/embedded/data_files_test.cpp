@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,42 +252,45 @@ TEST_F(DataFiles, DirectoryInTheWayIsAccessDenied) {
   EXPECT_FALSE(fs::exists(dir_ / "zynissue.txt"));
 }
 
-// A full disk, imitated by a file-size limit smaller than the index file.
-TEST_F(DataFiles, FullDiskIsDiskWriteError) {
+// A full disk, imitated by a file-size limit smaller than the index file: the
+// music file before it is written whole, the index ends in "Disk write error".
+// No half-written file and no temporary file is left; the files of an earlier
+// run that the limit stops stay whole.
+TEST_F(DataFiles, FullDiskIsDiskWriteErrorAndLeavesTheEarlierFilesWhole) {
   ASSERT_LT(issue_.musicFile.PlainSize(), 3000u);
   ASSERT_GT(issue_.indexFile.PlainSize(), 3000u);
-  const int code = InChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit lim{3000, 3000};
-    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
-    return WriteAllCode();
-  });
-  if (code == 77) GTEST_SKIP() << "cannot set a file-size limit here";
-  EXPECT_EQ(code, zyn::kErrDiskWrite);
-  EXPECT_EQ(fs::file_size(dir_ / "ZYNISSUE.MUS"), issue_.musicFile.PlainSize());
-  // No half-written index, and no temporary file.
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"ZYNISSUE.MUS"}));
-}
-
-// The same full disk over the files of an earlier run: those the limit stops
-// stay whole, the one before it is replaced.
-TEST_F(DataFiles, FullDiskLeavesTheEarlierFileWhole) {
   const std::string earlierIdx(issue_.indexFile.PlainSize(), 'i'), earlierTxt(issue_.textFile.PlainSize(), 't');
-  { std::ofstream(dir_ / "ZYNISSUE.MUS") << "old"; }
-  { std::ofstream(dir_ / "zynissue.idx") << earlierIdx; }
-  { std::ofstream(dir_ / "zynissue.txt") << earlierTxt; }
-  const int code = InChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit lim{3000, 3000};
-    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
-    return WriteAllCode();
-  });
-  if (code == 77) GTEST_SKIP() << "cannot set a file-size limit here";
-  EXPECT_EQ(code, zyn::kErrDiskWrite);
-  EXPECT_EQ(fs::file_size(dir_ / "ZYNISSUE.MUS"), issue_.musicFile.PlainSize());
-  EXPECT_EQ(Slurp("zynissue.idx"), earlierIdx);
-  EXPECT_EQ(Slurp("zynissue.txt"), earlierTxt);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"}));
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> earlier;  // the folder's files before the run
+  } cases[] = {
+      {"an empty folder", {}},
+      {"the files of an earlier run",
+       {{"ZYNISSUE.MUS", "old"}, {"zynissue.idx", earlierIdx}, {"zynissue.txt", earlierTxt}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& [name, bytes] : c.earlier) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    const int code = InChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit lim{3000, 3000};
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
+      return WriteAllCode();
+    });
+    if (code == 77) GTEST_SKIP() << "cannot set a file-size limit here";
+    EXPECT_EQ(code, zyn::kErrDiskWrite);
+    EXPECT_EQ(fs::file_size(dir_ / "ZYNISSUE.MUS"), issue_.musicFile.PlainSize());
+    std::vector<std::string> entries = {"ZYNISSUE.MUS"};
+    for (const auto& [name, bytes] : c.earlier)
+      if (name != "ZYNISSUE.MUS") {
+        EXPECT_EQ(Slurp(name), bytes) << name;
+        entries.push_back(name);
+      }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(Entries(), entries);
+  }
 }
 
 // A write-protected disk, imitated by a read-only mount over the folder in a
