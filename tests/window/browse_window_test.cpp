@@ -19,6 +19,7 @@
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -86,15 +87,8 @@ Step ClickZone(const Replay& r, int k, const std::string& what) {
   return Step{"", z.x1 + z.x2, z.y1 + z.y2, what};
 }
 
-class BrowseWindowTest : public ::testing::Test {
+class BrowseWindowTest : public test::WindowFixture {
  protected:
-  void SetUp() override {
-    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
-    display_.emplace();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-  }
 
   // Performs the step in the window and compares the window with the headless
   // device after the same steps.
@@ -114,8 +108,6 @@ class BrowseWindowTest : public ::testing::Test {
                       << " pixels differ";
   }
 
-  std::string program_;
-  std::optional<test::VirtualDisplay> display_;
   Replay last_;
 };
 

@@ -47,6 +47,7 @@
 #include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -534,18 +535,7 @@ size_t FirstSound(const std::vector<int16_t>& s) {
 
 double Ms(size_t frames) { return 1000.0 * double(frames) / kAudioRate; }
 
-class EndToEndWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
-    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
-    display_.emplace();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-  }
-  std::string program_;
-  std::optional<test::VirtualDisplay> display_;
-};
+class EndToEndWindowTest : public test::WindowFixture {};
 
 TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
   const auto started = std::chrono::steady_clock::now();

@@ -35,6 +35,7 @@
 #include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -152,15 +153,8 @@ std::string ReportLine(int code) {
   return "  Runtime Error : " + std::to_string(code) + " [" + std::string(RunErrorText(uint16_t(code))) + "] at ";
 }
 
-class FaultWindowTest : public ::testing::Test {
+class FaultWindowTest : public test::WindowFixture {
  protected:
-  void SetUp() override {
-    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
-    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
-    display_.emplace();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-  }
 
   std::unique_ptr<test::WindowedProgram> Start(const fs::path& dir, std::vector<std::string> wrapper = {}) {
     std::vector<std::string> args(wrapper.begin() + (wrapper.empty() ? 0 : 1), wrapper.end());
@@ -247,8 +241,6 @@ class FaultWindowTest : public ::testing::Test {
     EXPECT_FALSE(HasEscape(out) || HasEscape(err)) << "colour codes on a stream that is not a terminal";
   }
 
-  std::string program_;
-  std::optional<test::VirtualDisplay> display_;
 };
 
 // The start-up's first file creation fails: a read-only file system is a

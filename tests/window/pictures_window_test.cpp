@@ -31,6 +31,7 @@
 #include "support/recording_music_player.h"
 #include "support/shots_file.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "support/xvfb.h"
 
 // Last, and without the macros that clash with the engine's names.
@@ -281,19 +282,11 @@ struct ShownMachine : MachineInfo {
   uint16_t xmsKb;
 };
 
-class PicturesWindowTest : public ::testing::Test {
+class PicturesWindowTest : public test::WindowFixture {
  protected:
   static void SetUpTestSuite() {
     if (!test::WindowToolsAvailable()) return;
     ASSERT_TRUE(test::ShotsFileBuilt());
-  }
-
-  void SetUp() override {
-    if (!test::WindowToolsAvailable()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    if (!fs::exists(program_)) GTEST_SKIP() << "zynmag not built";
-    display_.emplace();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
   }
 
   // The screen-shot file the build packed from the sources; only read.
@@ -335,8 +328,6 @@ class PicturesWindowTest : public ::testing::Test {
     EXPECT_EQ(program_run_->Wait(15000), 0) << program_run_->Stderr();
   }
 
-  std::string program_;
-  std::optional<test::VirtualDisplay> display_;
   std::optional<test::WindowedProgram> program_run_;
   std::optional<WindowReader> reader_;
   std::vector<std::string> typed_;

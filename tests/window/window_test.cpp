@@ -20,6 +20,7 @@
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -78,23 +79,14 @@ using test::PlainText;
 // ended the process with Xlib's own status).
 bool DisplayRefused(const std::string& err) { return err.find("the display refused") != std::string::npos; }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::WindowFixture {
  protected:
-  void SetUp() override {
-    ZYN_NEED_TOOL(test::WindowToolsAvailable(), "Xvfb, xdotool or ImageMagick is not installed");
-    program_ = std::string(ZYN_BINARY_DIR) + "/zynmag";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built (the window tests depend on it)";
-    display_.emplace();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-  }
   // The device menu as the headless device draws it with the program's own figures.
   static std::pair<test::Image, test::Image> ExpectedMenu(test::WindowedProgram& p) {
     std::optional<uint16_t> kb = p.ExtendedMemoryKb();
     EXPECT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
     return HeadlessDeviceMenu(kb.value_or(0));
   }
-  std::string program_;
-  std::optional<test::VirtualDisplay> display_;
 };
 
 TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
