@@ -4,7 +4,10 @@
 // step's canvas with the headless device's frame (web_reference), checks the
 // music's level, the downloads, the faults, and prints the figures.
 //
-//   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR [--chromium PATH]
+//   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR [--refs DIR] [--chromium PATH]
+//
+// --refs holds the references of every walk file, one folder each (the fault
+// walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -24,6 +27,8 @@ const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) =>
 const site = path.resolve(args.site || path.join(root, 'build-web/site'));
 const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/walk'));
 const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web/reference/walk-break'));
+// Where the references of every walk file are (one folder each, named after the file).
+const refsRoot = path.resolve(args.refs || path.dirname(refDir));
 const chromium = args.chromium || '/usr/bin/chromium';
 const failDir = path.join(path.dirname(site), 'browser-failures');
 
@@ -422,6 +427,225 @@ async function faults(browser, url) {
   }
 }
 
+// --- faults of the page: a full storage, the break in a page and the scroller, the page closed ---
+
+// The data files in the page's folder: name -> [size, hash], and the folder's names.
+const folderState = () => window.zynPage && (() => {
+  const FS = window.Module.FS;
+  const out = { names: FS.readdir('.').filter(n => n !== '.' && n !== '..'), files: {} };
+  for (const n of out.names) {
+    const d = FS.readFile(n);
+    let h = 0x811c9dc5;
+    for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193) >>> 0; }
+    out.files[n] = [d.length, h >>> 0];
+  }
+  return out;
+})();
+
+// A page loaded afresh at the device menu, the mouse resting where the headless device has it.
+async function atDeviceMenu(page, ref) {
+  const up = await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'] && !window.zynStats.ended, 10000);
+  if (!up) return false;
+  const box = await page.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const [x, y] = [box[0] + Math.ceil(ref.rest[0] * box[2] / W), box[1] + Math.ceil(2 * ref.rest[1] * box[3] / H)];
+  await page.mouse.move(x - 3, y - 3);
+  await page.mouse.move(x, y);
+  return true;
+}
+
+// Goes the steps of a walk before step `upto`, each as the headless device shows it;
+// a moving step (the scroller) must be moving.
+async function follow(page, ref, upto, label) {
+  if (!await atDeviceMenu(page, ref)) return check(`${label}: the device menu comes up`, false);
+  for (const step of ref.steps.slice(0, upto)) {
+    for (let k = 0; k < step.keys.length; ++k) {
+      if (k > 0) await sleep(ref.betweenKeysMs);
+      await press(page, step.keys[k]);
+    }
+    if (step.compare) {
+      if (!await waitForPicture(page, `${label}-${step.stem}`, step.pictures))
+        return check(`${label}: step ${step.name} as the headless device shows it`, false);
+    } else {
+      await sleep(1000);
+      const p0 = await page.evaluate(() => window.zynStats.presents);
+      if (!await waitFor(page, p => window.zynStats.presents > p + 20, 3000, p0))
+        return check(`${label}: step ${step.name} moves`, false);
+    }
+  }
+  return true;
+}
+
+async function readIssueAgain(page) {
+  await page.click('#again');
+  await waitFor(page, () => window.zynStats && !window.zynStats.ended && window.zynStats.presents > 0, 10000);
+}
+
+// The keyboard break in a review page and during the scroller: the report with 255, as headless.
+async function breaks(page) {
+  for (const [walkName, where] of [['walk-break-page', 'a review page'], ['walk-break-scroller', 'the scroller']]) {
+    const ref = reference(path.join(refsRoot, walkName));
+    const last = ref.steps.length - 1;
+    if (!await follow(page, ref, last, walkName)) { await page.reload(); continue; }
+    await press(page, 'Ctrl+C');
+    await waitFor(page, () => window.zynStats.ended, 10000);
+    const ended = await page.evaluate(() => window.zynStats.ended);
+    check(`the break in ${where}: status 255, reported`, ended && ended.status === 255 && ended.reported, JSON.stringify(ended));
+    check('...the report on the canvas as the headless device shows it', await waitForPicture(page, `${walkName}-report`, ref.steps[last].pictures));
+    const folder = await page.evaluate(folderState);
+    check('...and the data files kept, as after any report', ['ZYNISSUE.MUS', 'zynissue.idx', 'zynissue.txt'].every(n => folder.names.includes(n)), folder.names.join(','));
+    await readIssueAgain(page);
+  }
+}
+
+// The page closed in every kind of screen ends the magazine as a closed window does.
+async function closes(page, log) {
+  const screens = [['menu', 'the main menu'], ['review', 'a review page'], ['options', 'the options page'],
+    ['staff', 'the staff list'], ['advert', 'an advert picture'], ['scroller', 'the scroller'], ['shot', 'a screen shot']];
+  for (const [name, where] of screens) {
+    const ref = reference(path.join(refsRoot, 'walk-close-' + name));
+    const last = ref.steps.length - 1;
+    log.length = 0;
+    if (!await follow(page, ref, last, 'close-' + name)) { await page.reload(); continue; }
+    const level = await waitForLevel(page, l => l > 0.005);
+    // The event the browser sends a page it closes or leaves; then one turn of the page's tasks.
+    const seen = await page.evaluate(async () => {
+      window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+      const playing = window.zynPage.audio.musicPlaying();
+      await new Promise(r => setTimeout(r, 0));
+      return { ended: window.zynStats.ended, playing };
+    });
+    check(`the page closed in ${where}: the magazine ends at once with status 0`,
+      seen.ended && seen.ended.status === 0 && !seen.ended.reported, JSON.stringify(seen.ended));
+    check('...the closing lines on the canvas, as the headless device shows them', await waitForPicture(page, `close-${name}-end`, ref.steps[last].pictures));
+    const after = await waitForLevel(page, l => l === 0, 1000);
+    check('...the music stopped at once', level > 0.005 && !seen.playing && after === 0, `level ${level} before, ${after} after, playing ${seen.playing}`);
+    const end = await page.evaluate(() => ({ folder: window.Module.FS.readdir('.'), notes: window.zynStats.notes,
+      again: !document.getElementById('again').hidden }));
+    check('...its data files deleted, "read the issue again" offered', !end.folder.some(n => /^zynissue\./i.test(n)) && end.again, end.folder.join(','));
+    const complaints = end.notes.concat(log.filter(l => /^pageerror|error/i.test(l)));
+    check('...and no complaint on the console', complaints.length === 0, complaints.join(' | '));
+    await readIssueAgain(page);
+  }
+}
+
+// The page left for another and shown again from the browser's cache: the
+// magazine ended as it went, so the closing lines and the button are there;
+// a browser that does not keep the page loads it afresh.
+async function leftAndBack(page, url) {
+  const ref = reference(path.join(refsRoot, 'walk-close-menu'));
+  if (!await follow(page, ref, ref.steps.length - 1, 'left')) return;
+  await page.goto(url + 'files.json');
+  await page.goBack();
+  await waitFor(page, () => window.zynStats && (window.zynStats.ended || window.zynStats.milestones['device menu']), 10000);
+  const back = await page.evaluate(() => ({ restored: window.zynStats.restored || 0, ended: window.zynStats.ended,
+    again: !document.getElementById('again').hidden }));
+  if (back.restored) {
+    figures.push('a page left for another and gone back to: restored from the back-forward cache');
+    check('a page restored from the cache shows the end: status 0, "read the issue again"',
+      back.ended && back.ended.status === 0 && back.again, JSON.stringify(back));
+    check('...with the closing lines', await waitForPicture(page, 'left-end', ref.steps[ref.steps.length - 1].pictures));
+    await readIssueAgain(page);
+  } else {
+    figures.push('a page left for another and gone back to: loaded afresh (not kept in the back-forward cache)');
+    check('a page gone back to is loaded afresh at the device menu', !back.ended && await waitForPicture(page, 'left-fresh', ref.steps[0].pictures));
+  }
+}
+
+// The storage full as the data files are written at start-up, and as an extract is written.
+async function fullStorage(browser, url) {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-full-'));
+  const { page, log } = await newPage(browser, downloads);
+  try {
+    const review = reference(path.join(refsRoot, 'walk-close-review'));
+    await page.goto(url);
+    check('after a page closed for real, a new page runs the magazine', await atDeviceMenu(page, review) &&
+      await waitForPicture(page, 'healthy', review.steps[0].pictures));
+    const whole = await page.evaluate(folderState);
+    const used = await page.evaluate(() => window.zynPage.files.used());
+    const dataFiles = ['ZYNISSUE.MUS', 'zynissue.idx', 'zynissue.txt'];
+    if (!check('the data files are there at the device menu', dataFiles.every(n => whole.files[n]), whole.names.join(','))) return;
+
+    // Room for the music and the index, and half the review text: written last, it does not fit.
+    const limit = used - Math.floor(whole.files['zynissue.txt'][0] / 2);
+    log.length = 0;
+    await page.goto(url + '?storage=' + limit);
+    await waitFor(page, () => window.zynStats && window.zynStats.ended, 10000);
+    const start = await page.evaluate(() => ({ ended: window.zynStats.ended, downloads: window.zynStats.downloads }));
+    const state = await page.evaluate(folderState);
+    check(`storage for ${limit} bytes at start-up: the disk write error (101), reported`,
+      start.ended && start.ended.status === 101 && start.ended.reported, JSON.stringify(start.ended));
+    check('...the report says so', log.some(l => l.includes('Runtime Error : 101 [Disk write error] at')), log.join(' | '));
+    check('...the music and index files whole, no review text, nothing half-written',
+      ['ZYNISSUE.MUS', 'zynissue.idx'].every(n => JSON.stringify(state.files[n]) === JSON.stringify(whole.files[n])) &&
+      !state.names.some(n => /^zynissue\.txt$|\.\$\$\$$/i.test(n)), JSON.stringify(state.files));
+    check('...and no download offered', start.downloads.length === 0, start.downloads.join(','));
+
+    // An extract saved, then the storage filled so the same extract, saved again, misses one byte.
+    await page.goto(url);
+    if (!await follow(page, review, review.steps.length - 1, 'full-extract')) return;
+    await page.keyboard.press('e');
+    if (!check('an extract is saved and offered', await waitFor(page, () => window.zynStats.downloads.some(n => /\.rev$/.test(n)), 5000))) return;
+    const first = await page.evaluate(() => {
+      const name = window.zynStats.downloads.find(n => /\.rev$/.test(n));
+      return { name, bytes: Array.from(window.Module.FS.readFile(name)) };
+    });
+    const saved = path.join(downloads, first.name);
+    for (let i = 0; i < 100 && !(fs.existsSync(saved) && fs.statSync(saved).size === first.bytes.length); ++i) await sleep(100);
+    await sleep(1500);  // the two beeps
+    const before = await page.evaluate(folderState);
+    await page.evaluate(n => { const f = window.zynPage.files; f.storageLimit = f.used() + n - 1; }, first.bytes.length);
+    log.length = 0;
+    await page.keyboard.press('e');
+    await waitFor(page, () => window.zynStats.ended, 10000);
+    await sleep(300);  // a download would be offered by now
+    const ended = await page.evaluate(() => window.zynStats.ended);
+    check('the storage full while an extract is written: the disk write error (101), reported',
+      ended && ended.status === 101 && ended.reported, JSON.stringify(ended));
+    check('...the report says so', log.some(l => l.includes('Runtime Error : 101 [Disk write error] at')), log.join(' | '));
+    const after = await page.evaluate(folderState);
+    const offered = await page.evaluate(async name => {
+      const links = Array.from(document.querySelectorAll('#files a')).filter(a => a.download === name);
+      const bytes = links.length ? Array.from(new Uint8Array(await (await fetch(links[0].href)).arrayBuffer())) : [];
+      return { downloads: window.zynStats.downloads, links: links.length, bytes };
+    }, first.name);
+    check('...the earlier extract in the folder as it was, nothing half-written',
+      JSON.stringify(after.files[first.name]) === JSON.stringify(before.files[first.name]) && !after.names.some(n => /\.\$\$\$$/.test(n)),
+      after.names.join(','));
+    check('...no second download offered; the earlier one intact, in the bar and on disk',
+      offered.downloads.filter(n => n === first.name).length === 1 && offered.links === 1 &&
+      Buffer.from(offered.bytes).equals(Buffer.from(first.bytes)) && fs.readFileSync(saved).equals(Buffer.from(first.bytes)),
+      JSON.stringify(offered.downloads));
+    check('...and the data files whole, as after any report',
+      dataFiles.every(n => JSON.stringify(after.files[n]) === JSON.stringify(whole.files[n])), JSON.stringify(after.files));
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
+async function pageFaults(browser, url) {
+  console.log('faults: the break in a page and the scroller, the page closed in every screen, the storage full');
+  const { page, log } = await newPage(browser);
+  await page.goto(url);
+  await breaks(page);
+  await closes(page, log);
+  await leftAndBack(page, url);
+  // Closed for real, as a reader closes a tab, in the scroller: it must not hang.
+  const scroller = reference(path.join(refsRoot, 'walk-close-scroller'));
+  if (await follow(page, scroller, scroller.steps.length - 1, 'real-close')) {
+    // With runBeforeUnload the page runs its own unloading and goes when that is over.
+    const gone = new Promise(resolve => page.once('close', () => resolve('closed')));
+    const outcome = await Promise.race([page.close({ runBeforeUnload: true }).then(() => gone, e => 'failed: ' + e.message),
+      sleep(10000).then(() => 'still open after 10 s')]);
+    check('a page closed for real in the scroller goes, without hanging', outcome === 'closed' && page.isClosed(), outcome);
+    const lines = log.filter(l => l.includes('Currently Programmed By')).length;
+    figures.push(`a page closed for real: ${lines ? 'its closing lines reached the console' : 'no closing lines seen on the console before it went'}`);
+  } else {
+    await page.close();
+  }
+  await fullStorage(browser, url);
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'), chromium]) {
     if (!fs.existsSync(need)) { console.error(`browser test: ${need} is missing`); process.exit(2); }
@@ -442,6 +666,7 @@ async function main() {
     await quiet(browser, server.url);
     await devices(browser, server.url);
     await faults(browser, server.url);
+    await pageFaults(browser, server.url);
   } catch (e) {
     check('the browser test ran to its end', false, e.stack || String(e));
   } finally {

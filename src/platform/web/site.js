@@ -182,6 +182,14 @@ var Module = (function () {
       this.playing = false;
     },
     musicPlaying() { return this.playing && !this.ended; },
+    // Nothing more reaches the speaker, from this moment: the page is going.
+    silence() {
+      if (this.volumeNode) {
+        this.volumeNode.gain.cancelScheduledValues(0);
+        this.volumeNode.gain.value = 0;
+      }
+      this.tone(0);
+    },
     // The level leaving the music's graph now (RMS over the last 2048 samples, 0..1),
     // and the same before the volume, to tell the volume from the music's own dynamics.
     // The last 2048 samples of the converter's output (for the browser test).
@@ -233,6 +241,40 @@ var Module = (function () {
   const files = {
     announced: new Map(),  // path in the folder -> { url, size, done }
     working: [],
+    // The bytes the magazine's folder may hold, like the free space of a disk:
+    // a write past it fails with "no space left", as on a full disk. No limit
+    // unless the page's address asks for one (?storage=BYTES) or a test sets it.
+    storageLimit: Infinity,
+    bringing: false,  // the page itself is writing a file the server holds
+    // What the folder holds now; a file the server holds counts whole from the
+    // start, as it would on a disk, though its bytes arrive later.
+    used() {
+      const FS = Module.FS;
+      let n = 0;
+      for (const name of FS.readdir(FOLDER)) {
+        if (name === '.' || name === '..') continue;
+        const path = FOLDER + '/' + name;
+        const a = this.announced.get(path);
+        n += a ? a.size : FS.stat(path).size;
+      }
+      return n;
+    },
+    // Every write into the folder goes through here: what does not fit is not written.
+    limitWrites() {
+      const FS = Module.FS, write = FS.write;
+      const NO_SPACE = 51;  // ENOSPC as the program's C library numbers it
+      FS.write = function (stream, buffer, offset, length, position, canOwn) {
+        if (files.storageLimit === Infinity || files.bringing || !String(stream.path).startsWith(FOLDER + '/'))
+          return write.apply(this, arguments);
+        const at = position === undefined ? stream.position : position;
+        const size = FS.stat(stream.path).size;
+        const room = Math.max(0, files.storageLimit - files.used());
+        // As a disk does, the part that fits is written and the rest refused.
+        const fits = Math.min(length, Math.max(0, size + room - at));
+        if (fits === 0 && length > 0) throw new FS.ErrnoError(NO_SPACE);
+        return write.call(this, stream, buffer, offset, fits, position, canOwn);
+      };
+    },
     // A file the server holds, checked at load: present and whole, or left out.
     async announce() {
       let served = {};
@@ -257,7 +299,12 @@ var Module = (function () {
           return;
         }
         const path = FOLDER + '/' + name;
-        Module.FS.writeFile(path, new Uint8Array(0));  // there, as on disk; its bytes come at the first opening
+        this.bringing = true;
+        try {
+          Module.FS.writeFile(path, new Uint8Array(0));  // there, as on disk; its bytes come at the first opening
+        } finally {
+          this.bringing = false;
+        }
         this.announced.set(path, { url: name, size, done: false });
       }));
     },
@@ -266,11 +313,20 @@ var Module = (function () {
       if (!a || a.done) return;
       a.done = true;
       try {
-        const r = await fetch(a.url);
-        if (!r.ok) throw new Error('HTTP ' + r.status);
-        const bytes = new Uint8Array(await r.arrayBuffer());
+        // A page closed meanwhile does not wait for the file: the program ends.
+        const bytes = await Promise.race([(async () => {
+          const r = await fetch(a.url);
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return new Uint8Array(await r.arrayBuffer());
+        })(), closed]);
+        if (!bytes) return;
         if (bytes.length !== a.size) note(a.url + ' arrived with ' + bytes.length + ' bytes, not ' + a.size);
-        Module.FS.writeFile(path, bytes);
+        this.bringing = true;
+        try {
+          Module.FS.writeFile(path, bytes);
+        } finally {
+          this.bringing = false;
+        }
         stats.fetched = (stats.fetched || []).concat([a.url]);
       } catch (e) {
         note(a.url + ' could not be fetched (' + e.message + ')');
@@ -339,12 +395,23 @@ var Module = (function () {
   // A fresh start of the whole program, files included.
   button('again', () => location.reload());
 
+  // Every sleep of the program, so that a page being closed can end them all
+  // at once: the program then runs its shut-down before the page is gone.
+  const sleepers = new Set();
+  function sleeping(start) {
+    return new Promise(resolve => {
+      const done = () => { sleepers.delete(done); resolve(); };
+      sleepers.add(done);
+      start(done);
+    });
+  }
+
   // The program's sleep while it waits for input alone: over at the next key or click.
   let waking = null;
   function idle(ms) {
-    return new Promise(resolve => {
-      const timer = setTimeout(() => { waking = null; resolve(); }, ms);
-      waking = () => { clearTimeout(timer); waking = null; resolve(); };
+    return sleeping(done => {
+      const timer = setTimeout(() => { waking = null; done(); }, ms);
+      waking = () => { clearTimeout(timer); waking = null; done(); };
     });
   }
   function wake() { if (waking) waking(); }
@@ -355,14 +422,40 @@ var Module = (function () {
   const yielded = [];
   channel.port1.onmessage = () => { const r = yielded.shift(); if (r) r(); };
   function sleep(ms) {
-    return new Promise(resolve => {
-      if (ms >= 5) setTimeout(resolve, Math.floor(ms) - 1);
-      else { yielded.push(resolve); channel.port2.postMessage(0); }
+    return sleeping(done => {
+      if (ms >= 5) setTimeout(done, Math.floor(ms) - 1);
+      else { yielded.push(done); channel.port2.postMessage(0); }
     });
   }
+  // A plain timed sleep of ms milliseconds (a fade's pass, a poll's wait).
+  function nap(ms) { return sleeping(done => setTimeout(done, ms)); }
+
+  // The page being closed (or left for another) is the window being closed:
+  // the music stops now, and the program ends through its normal shut-down,
+  // every wait of it skipped, before the page goes.
+  let closing = false, closeTaken = false, closedNow = null;
+  const closed = new Promise(resolve => { closedNow = resolve; });
+  function close() {
+    if (closing) return;
+    closing = true;
+    audio.stop();
+    audio.silence();
+    closedNow(null);
+    for (const done of Array.from(sleepers)) done();
+  }
+  window.addEventListener('pagehide', close);
+  // A page kept by the browser and shown again keeps what the magazine's end left on it.
+  window.addEventListener('pageshow', e => { if (e.persisted) stats.restored = (stats.restored || 0) + 1; });
 
   const page = {
-    show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep,
+    show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep, nap, close,
+    closing: () => closing,
+    // True once, for the first of the program's checks after the page began closing.
+    takeClose() {
+      if (!closing || closeTaken) return false;
+      closeTaken = true;
+      return true;
+    },
     milestone(what) {
       stats.milestones[what] = performance.now();
       if (what === 'device menu') status('press S, D, P or N');
@@ -387,6 +480,9 @@ var Module = (function () {
       const FS = Module.FS;
       FS.mkdir(FOLDER);
       FS.chdir(FOLDER);
+      files.limitWrites();
+      const storage = new URLSearchParams(location.search).get('storage');
+      if (storage !== null && /^\d+$/.test(storage)) files.storageLimit = Number(storage);
       Module.addRunDependency('zyn-files');
       files.announce().finally(() => Module.removeRunDependency('zyn-files'));
     }],

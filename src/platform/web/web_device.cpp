@@ -21,6 +21,10 @@ EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
 EM_ASYNC_JS(void, zyn_page_idle, (int ms), { await Module.zynPage.idle(ms); });
 EM_JS(void, zyn_page_wake, (), { Module.zynPage.wake(); });
 EM_ASYNC_JS(void, zyn_page_sleep, (double ms), { await Module.zynPage.sleep(ms); });
+EM_ASYNC_JS(void, zyn_page_nap, (int ms), { await Module.zynPage.nap(ms); });
+// The page is being closed: its first check ends the magazine, as a closed window does.
+EM_JS(int, zyn_page_closing, (), { return Module.zynPage.closing() ? 1 : 0; });
+EM_JS(int, zyn_page_take_close, (), { return Module.zynPage.takeClose() ? 1 : 0; });
 
 namespace zyn {
 
@@ -80,7 +84,10 @@ uint32_t WebDevice::MsToNextRetrace() const {
   return uint32_t((next - now + 999) / 1000);
 }
 
-void WebDevice::Sleep(uint32_t ms) { emscripten_sleep(ms); }
+// Through the page, which ends the sleep at once if it is being closed.
+void WebDevice::Sleep(uint32_t ms) { zyn_page_nap(int(ms)); }
+
+bool WebDevice::Closing() const { return zyn_page_closing() != 0; }
 
 // --- screens and palette ---------------------------------------------------
 
@@ -105,7 +112,7 @@ void WebDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
 Rgb WebDevice::GetPaletteEntry(uint8_t i) {
   // A fade reads every entry once a pass: each pass costs its time, so a fade
   // is seen, and the page gets its turn between the passes.
-  if (++paletteReads_ % 256 == 0 && mode_ == ScreenMode::Graphics) {
+  if (++paletteReads_ % 256 == 0 && mode_ == ScreenMode::Graphics && !Closing()) {
     PresentIfDue();
     Sleep(kFadePassMs);
   }
@@ -122,6 +129,7 @@ void WebDevice::WritePalette(const uint8_t* t) {
 void WebDevice::WaitRetrace() {
   Active();
   CheckBreak();
+  if (Closing()) return;  // the shut-down of a closed page does not wait
   SleepUntil((NowUs() / kRetraceUs + 1) * kRetraceUs);
   // Every retrace waited for is shown, so a loop paced by the retrace (the
   // scroller) runs at a 70 Hz display's pace.
@@ -132,12 +140,13 @@ void WebDevice::WaitRetrace() {
 // setTimeout sleeps whole milliseconds, and nested timers no less than 4 ms:
 // the page sleeps the bulk that way and yields without a timer for the rest.
 void WebDevice::SleepUntil(uint64_t us) {
-  for (uint64_t now = NowUs(); now < us; now = NowUs()) zyn_page_sleep(double(us - now) / 1000.0);
+  for (uint64_t now = NowUs(); now < us && !Closing(); now = NowUs()) zyn_page_sleep(double(us - now) / 1000.0);
 }
 
 void WebDevice::DelayMs(uint32_t ms) {
   Active();
   CheckBreak();
+  if (Closing()) return;
   uint64_t end = NowUs() + uint64_t(ms) * 1000;
   for (uint64_t now = NowUs(); now < end; now = NowUs()) {
     SleepUntil(std::min(end, (now / kRetraceUs + 1) * kRetraceUs));
@@ -155,7 +164,7 @@ bool WebDevice::KeyAvailable() {
   // until the next event.
   const bool paced = retraceWaited_;
   retraceWaited_ = false;
-  if (keys_.empty() && !paced) {
+  if (keys_.empty() && !paced && !Closing()) {
     PresentIfDue();
     if (++idlePolls_ < kIdlePolls) {
       Sleep(MsToNextRetrace());
@@ -200,6 +209,7 @@ void WebDevice::CheckBreak() {
     breakPending_ = false;
     throw KeyboardBreak();
   }
+  if (zyn_page_take_close()) throw WindowClosed();
 }
 
 EM_BOOL WebDevice::OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {

@@ -59,6 +59,7 @@ class WebDevice : public Device {
   void CheckBreak();
   void PresentIfDue();
   void Sleep(uint32_t ms);  // gives the page its turn
+  bool Closing() const;     // the page is being closed: no more waiting
   void SleepUntil(uint64_t us);
   void Active() { idlePolls_ = 0; }  // the program did something besides polling
   uint64_t NowUs() const;

@@ -13,7 +13,8 @@ namespace zyn::web {
 
 // Called by DosDir before it opens `path` for reading: an announced file
 // arrives now (the program waits for it); one that cannot be fetched is
-// removed, so the opening fails as for a file that is gone.
+// removed, so the opening fails as for a file that is gone. A page closed
+// while it waits throws WindowClosed: the magazine ends as for a closed window.
 void BringIn(const std::filesystem::path& path);
 
 // From now on every file closed after writing, other than these working
