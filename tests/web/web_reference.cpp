@@ -299,13 +299,15 @@ int main(int argc, char** argv) {
       }
       shown.push_back(std::move(d));
     };
-    // Types a step's keys; a moving picture's frames are recorded from its first key.
+    // Types a step's keys. A moving picture's frames are recorded once its
+    // last key has been read: the screen before it and the fade between are
+    // not the moving picture's.
     auto type = [&](const Step& s, uint32_t betweenMs) {
-      if (!s.compare) device.Do([&device] { device.Record(true); });
       for (size_t k = 0; k < s.keys.size(); ++k) {
         if (k > 0) device.Wait(betweenMs);
         Script(device, s.keys[k]);
       }
+      if (!s.compare) device.Do([&device] { device.Record(true); });
     };
     size_t endStep = std::string::npos;
     std::optional<test::WalkPlan> plan;
