@@ -106,14 +106,16 @@ async function waitForPicture(page, name, expected, timeoutMs = 15000) {
   return false;
 }
 
-// Waits in the page, one animation frame after another, until the canvas
-// shows one of the pictures with these hashes; hashes only a newly drawn
-// canvas. Returns the last hash seen, and whether it matched.
-async function waitForHashes(page, hashes, timeoutMs = 15000) {
-  return page.evaluate((hashes, timeoutMs, W, H) => new Promise(resolve => {
+// Watches the canvas in the page, one animation frame after another, hashing
+// it (as fnv does) only when it was drawn anew: until it shows one of
+// `hashes`, or, for a moving picture, until 8 of its `frames` have been seen.
+// Returns the last hash seen, and whether it matched.
+async function watchCanvas(page, { hashes = [], frames = null, timeoutMs = 15000 }) {
+  return page.evaluate((hashes, frames, timeoutMs, W, H) => new Promise(resolve => {
     const ctx = document.getElementById('screen').getContext('2d');
+    const known = new Set(frames || []), seen = new Set();
     const end = performance.now() + timeoutMs;
-    let drawn = -1, last = 0;
+    let drawn = -1, last = 0, strangers = 0;
     const tick = () => {
       if (window.zynStats.draws !== drawn) {
         drawn = window.zynStats.draws;
@@ -121,39 +123,25 @@ async function waitForHashes(page, hashes, timeoutMs = 15000) {
         let h = 0x811c9dc5;
         for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193); }
         last = h >>> 0;
-        if (hashes.includes(last)) { resolve({ ok: true, hash: last }); return; }
+        if (!frames && hashes.includes(last)) { resolve({ ok: true, hash: last }); return; }
+        if (known.has(last)) seen.add(last);
+        else if (seen.size > 0) ++strangers;  // before the first match: the screen before, or the fade
       }
-      if (performance.now() > end) { resolve({ ok: false, hash: last }); return; }
+      if ((frames && seen.size >= 8) || performance.now() > end) {
+        resolve({ ok: false, hash: last, seen: seen.size, strangers });
+        return;
+      }
       requestAnimationFrame(tick);
     };
     tick();
-  }), hashes, timeoutMs, W, H);
+  }), hashes, frames, timeoutMs, W, H);
 }
 
 // A moving picture (the scroller): every frame the page draws, once the first
 // of the headless device's has come, must be one of them, and they must move
 // (8 different ones, as the window test asks).
-async function checkMoving(page, name, frames, timeoutMs = 6000) {
-  const got = await page.evaluate((frames, timeoutMs, W, H) => new Promise(resolve => {
-    const ctx = document.getElementById('screen').getContext('2d');
-    const known = new Set(frames), seen = new Set();
-    const end = performance.now() + timeoutMs;
-    let drawn = -1, strangers = 0;
-    const tick = () => {
-      if (window.zynStats.draws !== drawn) {
-        drawn = window.zynStats.draws;
-        const d = ctx.getImageData(0, 0, W, H).data;
-        let h = 0x811c9dc5;
-        for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193); }
-        h >>>= 0;
-        if (known.has(h)) seen.add(h);
-        else if (seen.size > 0) ++strangers;  // before the first match: the menu, not yet left
-      }
-      if (seen.size >= 8 || performance.now() > end) { resolve({ seen: seen.size, strangers }); return; }
-      requestAnimationFrame(tick);
-    };
-    tick();
-  }), frames, timeoutMs, W, H);
+async function checkMoving(page, name, frames) {
+  const got = await watchCanvas(page, { frames, timeoutMs: 6000 });
   check(`${name}: the moving picture's frames are the headless device's, and move`, got.seen >= 8 && got.strangers === 0,
     `${got.seen} of the headless device's ${frames.length} frames seen, ${got.strangers} others`);
   return got.seen;
@@ -398,7 +386,7 @@ async function everyScreen(browser, url) {
     for (const step of ref.steps) {
       const t0 = Date.now();
       for (let k = 0; k < step.keys.length; ++k) {
-        if (k > 0) await sleep(ref.betweenKeysMs);
+        if (k > 0 && ref.betweenKeysMs > 0) await sleep(ref.betweenKeysMs);
         await press(page, step.keys[k]);
       }
       if (step.end) await waitFor(page, () => window.zynStats.ended, 20000);
@@ -407,7 +395,7 @@ async function everyScreen(browser, url) {
         continue;
       }
       ++compared;
-      const got = await waitForHashes(page, step.hashes);
+      const got = await watchCanvas(page, { hashes: step.hashes });
       if (Date.now() - t0 > slowest.ms) slowest = { ms: Date.now() - t0, name: `${step.name} (${step.what})` };
       const shownBefore = before && before.hashes.includes(got.hash);
       before = step;

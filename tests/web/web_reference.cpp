@@ -44,8 +44,10 @@ using namespace zyn;
 namespace {
 
 constexpr uint32_t kBetweenKeysMs = 250;  // the browser test waits as long between a step's keys
-// The every-screen walk types a step's keys as quickly as the window test's xdotool does.
-constexpr uint32_t kEveryBetweenKeysMs = 30;
+// The every-screen walk types a step's keys at once, as the window's end-to-end
+// test scripts its headless device; the browser test presses them one after
+// another without waiting.
+constexpr uint32_t kEveryBetweenKeysMs = 0;
 constexpr uint32_t kSettleMs = 6000;      // long enough for any fade or sweep to end
 constexpr uint32_t kMovingMs = 10000;     // a moving picture's frames recorded for as long
 constexpr int kRestX = 620, kRestY = 190;  // the pointer's place, out of the way
@@ -304,7 +306,7 @@ int main(int argc, char** argv) {
     // not the moving picture's.
     auto type = [&](const Step& s, uint32_t betweenMs) {
       for (size_t k = 0; k < s.keys.size(); ++k) {
-        if (k > 0) device.Wait(betweenMs);
+        if (k > 0 && betweenMs > 0) device.Wait(betweenMs);
         Script(device, s.keys[k]);
       }
       if (!s.compare) device.Do([&device] { device.Record(true); });
