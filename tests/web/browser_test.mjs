@@ -2,9 +2,11 @@
 // DevTools protocol (puppeteer-core), loading build-web/site/ from a local
 // static server. Walks the issue with the keys of walk.txt and compares every
 // step's canvas with the headless device's frame (web_reference), checks the
-// music's level, the downloads, the faults, and prints the figures.
+// music's level, the downloads, the faults, and prints the figures. Then walks
+// every screen of the issue (web_reference --every-screen) and compares each.
 //
-//   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR [--refs DIR] [--chromium PATH]
+//   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR --every-ref DIR [--refs DIR]
+//                                   [--chromium PATH]
 //
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
@@ -29,6 +31,7 @@ const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/wal
 const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web/reference/walk-break'));
 // Where the references of every walk file are (one folder each, named after the file).
 const refsRoot = path.resolve(args.refs || path.dirname(refDir));
+const everyRefDir = path.resolve(args['every-ref'] || path.join(root, 'build-web/reference/every'));
 const chromium = args.chromium || '/usr/bin/chromium';
 const failDir = path.join(path.dirname(site), 'browser-failures');
 
@@ -109,6 +112,71 @@ async function waitForPicture(page, name, expected, timeoutMs = 15000) {
   return false;
 }
 
+// Watches the canvas in the page, one animation frame after another, hashing
+// it (as fnv does) only when it was drawn anew: until it shows one of
+// `hashes`, or, for a moving picture, until 8 of its `frames` have been seen.
+// Returns the last hash seen, and whether it matched.
+async function watchCanvas(page, { hashes = [], frames = null, timeoutMs = 15000 }) {
+  return page.evaluate((hashes, frames, timeoutMs, W, H) => new Promise(resolve => {
+    const ctx = document.getElementById('screen').getContext('2d');
+    const known = new Set(frames || []), seen = new Set();
+    const end = performance.now() + timeoutMs;
+    let drawn = -1, last = 0, strangers = 0;
+    const tick = () => {
+      if (window.zynStats.draws !== drawn) {
+        drawn = window.zynStats.draws;
+        const d = ctx.getImageData(0, 0, W, H).data;
+        let h = 0x811c9dc5;
+        for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193); }
+        last = h >>> 0;
+        if (!frames && hashes.includes(last)) { resolve({ ok: true, hash: last }); return; }
+        if (known.has(last)) seen.add(last);
+        else if (seen.size > 0) ++strangers;  // before the first match: the screen before, or the fade
+      }
+      if ((frames && seen.size >= 8) || performance.now() > end) {
+        resolve({ ok: false, hash: last, seen: seen.size, strangers });
+        return;
+      }
+      requestAnimationFrame(tick);
+    };
+    tick();
+  }), hashes, frames, timeoutMs, W, H);
+}
+
+// A moving picture (the scroller): every frame the page draws, once the first
+// of the headless device's has come, must be one of them, and they must move
+// (8 different ones, as the window test asks).
+async function checkMoving(page, name, frames) {
+  const got = await watchCanvas(page, { frames, timeoutMs: 6000 });
+  check(`${name}: the moving picture's frames are the headless device's, and move`, got.seen >= 8 && got.strangers === 0,
+    `${got.seen} of the headless device's ${frames.length} frames seen, ${got.strangers} others`);
+  return got.seen;
+}
+
+// Pixels of the canvas that differ from a reference PNG, decoded by the page,
+// and the box around them.
+async function differingFromPng(page, png) {
+  return page.evaluate(async (b64, W, H) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = W; c.height = H;
+    const x = c.getContext('2d');
+    x.drawImage(img, 0, 0);
+    const a = x.getImageData(0, 0, W, H).data;
+    const b = document.getElementById('screen').getContext('2d').getImageData(0, 0, W, H).data;
+    let n = 0, x0 = W, y0 = H, x1 = -1, y1 = -1;
+    for (let i = 0; i < a.length; i += 4) {
+      if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+      ++n;
+      const x = (i / 4) % W, y = Math.floor(i / 4 / W);
+      x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+    }
+    return n ? `${n} pixels differ, in x ${x0} to ${x1}, y ${y0} to ${y1}` : 'no pixel differs';
+  }, fs.readFileSync(png).toString('base64'), W, H);
+}
+
 async function newPage(browser, downloads) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
@@ -124,18 +192,21 @@ async function waitFor(page, fn, timeoutMs = 10000, ...fnArgs) {
   return page.waitForFunction(fn, { timeout: timeoutMs, polling: 50 }, ...fnArgs).then(() => true, () => false);
 }
 
-// Where pixel (x, y) of the 320x200 screen is on the page: the middle of its canvas pixels.
+// Where pixel (x, y) of the 320x200 screen is on the page: the middle of its
+// canvas pixels, to the nearest whole page pixel (rounding up could reach the
+// next canvas pixel where the canvas is drawn less than twice its size).
 async function screenPoint(page, x, y) {
   const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
-  return [r[0] + Math.ceil((2 * x + 0.5) * r[2] / W), r[1] + Math.ceil((2 * y + 0.5) * r[3] / H)];
+  return [Math.round(r[0] + (2 * x + 0.5) * r[2] / W), Math.round(r[1] + (2 * y + 0.5) * r[3] / H)];
 }
 
 // A walk token as the reader types (or clicks) it.
 async function press(page, token) {
-  const click = token.match(/^Click:(\d+),(\d+)$/);
+  const click = token.match(/^(Click|Move):(\d+),(\d+)$/);
   if (click) {
-    const [x, y] = await screenPoint(page, Number(click[1]), Number(click[2]));
-    await page.mouse.click(x, y);
+    const [x, y] = await screenPoint(page, Number(click[2]), Number(click[3]));
+    if (click[1] === 'Click') await page.mouse.click(x, y);
+    else await page.mouse.move(x, y);
     return;
   }
   const named = { Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
@@ -221,6 +292,7 @@ async function walk(browser, url, downloads) {
       await waitFor(page, () => window.zynStats.ended, 20000);
     }
     if (step.compare) check(`step ${step.name}: the canvas equals the headless device's`, await waitForPicture(page, step.stem, step.pictures));
+    else if (step.moving) await checkMoving(page, `step ${step.name}`, step.moving);
     else await sleep(1000);
 
     if (stepIndex === 0) {
@@ -300,6 +372,71 @@ async function walk(browser, url, downloads) {
     await page.evaluate(() => window.Module.FS.readdir('.').some(n => /^zynissue\.txt$/i.test(n))));
   if (again) check('  ...at the same device menu', await waitForPicture(page, 'again', ref.steps[0].pictures));
   await page.close();
+}
+
+// Every screen of the issue, as the window's end-to-end test walks it: each
+// step's keys as soon as the screen before equals the headless device's.
+async function everyScreen(browser, url) {
+  console.log('every screen: the walk of the window\'s end-to-end test');
+  const ref = JSON.parse(fs.readFileSync(path.join(everyRefDir, 'steps.json'), 'utf8'));
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-every-'));
+  const { page, log } = await newPage(browser, downloads);
+  try {
+    await page.goto(url);
+    if (!check('every screen: the device menu comes up', await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000),
+      log.join(' | '))) return;
+    const box = await page.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    await page.mouse.move(box[0] + Math.ceil(ref.rest[0] * box[2] / W), box[1] + Math.ceil(2 * ref.rest[1] * box[3] / H));
+    const started = Date.now();
+    let compared = 0, wrong = 0, scroller = 0, slowest = { ms: 0, name: '' }, before = null;
+    for (const step of ref.steps) {
+      const t0 = Date.now();
+      for (let k = 0; k < step.keys.length; ++k) {
+        if (k > 0 && ref.betweenKeysMs > 0) await sleep(ref.betweenKeysMs);
+        await press(page, step.keys[k]);
+      }
+      if (step.end) await waitFor(page, () => window.zynStats.ended, 20000);
+      if (!step.compare) {
+        scroller = await checkMoving(page, `every screen ${step.name} (${step.what})`, step.moving);
+        continue;
+      }
+      ++compared;
+      const got = await watchCanvas(page, { hashes: step.hashes });
+      if (Date.now() - t0 > slowest.ms) slowest = { ms: Date.now() - t0, name: `${step.name} (${step.what})` };
+      const shownBefore = before && before.hashes.includes(got.hash);
+      before = step;
+      if (got.ok) continue;
+      ++wrong;
+      fs.mkdirSync(failDir, { recursive: true });
+      const png = path.join(everyRefDir, 'frames', step.hashes[0].toString(16).padStart(8, '0') + '.png');
+      fs.copyFileSync(png, path.join(failDir, `every-${step.name}-headless.png`));
+      const shown = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+      fs.writeFileSync(path.join(failDir, `every-${step.name}-browser.png`), Buffer.from(shown.split(',')[1], 'base64'));
+      check(`every screen ${step.name} (${step.what}): the canvas equals the headless device's`, false,
+        `${await differingFromPng(page, png)}${shownBefore ? ' (the screen of the step before)' : ''}; see ${failDir}/every-${step.name}-*.png`);
+      if (wrong >= 3) break;  // lost: the rest would not match either
+    }
+    const seconds = (Date.now() - started) / 1000;
+    const c = ref.counts;
+    figures.push(`every screen: ${compared} screens compared in the browser in ${seconds.toFixed(1)} s ` +
+      `(${(1000 * seconds / Math.max(compared, 1)).toFixed(0)} ms a screen, the slowest ${slowest.ms} ms: ${slowest.name}); ` +
+      `${c.reviews} reviews, ${c.articles} articles, ${c.rankings} rankings, ${c.shots} screen shots, ${c.menuItems} menu items, ` +
+      `the scroller ${scroller} frames`);
+    check(`every screen: all ${ref.steps.filter(s => s.compare).length} screens equal the headless device's`,
+      wrong === 0 && compared === ref.steps.filter(s => s.compare).length, `${wrong} differ of ${compared} compared`);
+    for (const name of ref.files) {
+      const got = path.join(downloads, name);
+      for (let i = 0; i < 150 && !fs.existsSync(got); ++i) await sleep(100);
+      check(`every screen: the download ${name} equals the native program's file`,
+        fs.existsSync(got) && fs.readFileSync(got).equals(fs.readFileSync(path.join(everyRefDir, 'files', name))));
+    }
+    const end = await page.evaluate(() => ({ ended: window.zynStats.ended, notes: window.zynStats.notes }));
+    check('every screen: the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
+    check('every screen: no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
 }
 
 async function quiet(browser, url) {
@@ -647,7 +784,8 @@ async function pageFaults(browser, url) {
 }
 
 async function main() {
-  for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'), chromium]) {
+  for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
+    path.join(everyRefDir, 'steps.json'), chromium]) {
     if (!fs.existsSync(need)) { console.error(`browser test: ${need} is missing`); process.exit(2); }
   }
   const server = await startServer();
@@ -663,6 +801,7 @@ async function main() {
     const total = sizes.reduce((n, f) => n + fs.statSync(f).size, 0);
     figures.push(`site size: ${(total / 1024).toFixed(0)} KiB in ${sizes.length} files`);
     await walk(browser, server.url, downloads);
+    await everyScreen(browser, server.url);
     await quiet(browser, server.url);
     await devices(browser, server.url);
     await faults(browser, server.url);

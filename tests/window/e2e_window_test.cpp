@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,29 +23,25 @@
 #include <map>
 #include <numbers>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "app/magazine.h"
-#include "articles/article_store.h"
-#include "articles/options_page.h"
 #include "common/keys.h"
 #include "platform/host_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/xmp_music_player.h"
-#include "reviews/review_index.h"
 #include "screen/canvas.h"
 #include "shots/shot_viewer.h"
-#include "stats/group_pages.h"
 #include "support/headless_device.h"
 #include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
+#include "support/walk_plan.h"
 #include "support/window_fixture.h"
 #include "support/xvfb.h"
 
@@ -140,35 +135,20 @@ constexpr int HeadlessY(int y) { return y / 2 - 5; }
 // Sound the disk driver wrote: mono signed 16-bit at the rate the program opens.
 constexpr int kAudioRate = SdlAudio::kDefaultRate;
 
-// One reader's action and the screen it leads to.
-struct Step {
-  std::vector<std::string> keys;  // X key names, typed in order
-  int clickX = -1, clickY = -1;   // or a click at this canvas pixel
-  std::string what;
-  bool scroller = false;     // the screen moves: any of its frames will do
-  bool restPointer = false;  // the pointer goes back to its resting place first
-  std::function<void()> before, after;  // around the step, in the test (audio marks, holds)
-};
+using test::WalkStep;
 
 class EndToEnd {
  public:
   EndToEnd(test::WindowedProgram& p, SteppedDevice& d, Magazine& m, const fs::path& windowDir)
       : p_(p), d_(d), m_(m), windowDir_(windowDir) {}
 
-  // Segments of the walk, planned when the one before is done, from the menus
-  // the magazine then holds.
-  void Then(std::function<void()> plan) { plans_.push_back(std::move(plan)); }
-  void Add(Step s) { steps_.push_back(std::move(s)); }
-  void Add(std::vector<std::string> keys, std::string what) {
-    Step s;
-    s.keys = std::move(keys);
-    s.what = std::move(what);
-    Add(std::move(s));
-  }
+  // Work of the test around the plan's tagged steps (audio marks, holds).
+  void Before(const std::string& tag, std::function<void()> f) { before_[tag] = std::move(f); }
+  void After(const std::string& tag, std::function<void()> f) { after_[tag] = std::move(f); }
 
   // The screen the magazine settles on first, before any step.
   void ExpectFirst(std::string what) {
-    current_ = Step{};
+    current_ = WalkStep{};
     current_->what = std::move(what);
   }
 
@@ -176,18 +156,8 @@ class EndToEnd {
   void Feed() {
     if (current_) Check(*current_);
     if (failures_ >= 3) return;  // lost: let the run end
-    while (steps_.empty() && !plans_.empty()) {
-      auto plan = std::move(plans_.front());
-      plans_.pop_front();
-      plan();
-    }
-    if (steps_.empty()) {
-      current_.reset();
-      return;
-    }
-    current_ = std::move(steps_.front());
-    steps_.pop_front();
-    Perform(*current_);
+    current_ = plan_.Next();
+    if (current_) Perform(*current_);
   }
 
   // The frame the disk driver has written so far.
@@ -199,137 +169,10 @@ class EndToEnd {
   void Mark(const std::string& name) { marks_[name] = AudioFrames(); }
   void Hold(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  // Every item of `menu` opened and left, the highlight on its first item.
-  // Without `pages` only the submenus are walked.
-  void PlanMenu(uint8_t menu, bool pages) {
-    const MenuTree& tree = m_.model.menus;
-    int position = 0;
-    for (uint8_t i = 1; i <= tree.Count(menu); ++i) {
-      const MenuItem* item = tree.Item(menu, i);
-      if (!item || item->kind == ActionKind::None) continue;
-      std::vector<std::string> open(size_t(position), "Down");
-      open.push_back("Return");
-      ++position;
-      const std::string where = "menu " + std::to_string(menu) + " item " + std::to_string(i);
-      visited_.insert({menu, i});
-      switch (item->kind) {
-        case ActionKind::Submenu:
-          Add(open, where + ": menu " + std::to_string(item->argument));
-          PlanMenu(item->argument, pages);
-          Add({"Escape"}, "back to menu " + std::to_string(menu));
-          break;
-        case ActionKind::TextPage:
-        case ActionKind::RankingsBySize:
-        case ActionKind::RankingsByScore:
-          if (pages) PlanPage(*item, open, where);
-          break;
-        case ActionKind::StaffList:
-          if (!pages) break;
-          Add(open, where + ": the staff list");
-          Add({"Next"}, "staff list, a screenful down");
-          Add({"End"}, "staff list, its end");
-          Add({"Home"}, "staff list, its start");
-          Add({"Escape"}, "back from the staff list");
-          break;
-        case ActionKind::AdvertPicture:
-          if (!pages) break;
-          if (item->argument == 1) {
-            Step s;
-            s.keys = open;
-            s.what = where + ": the scroller";
-            s.scroller = true;
-            Add(std::move(s));
-            Add({"space"}, "back from the scroller");
-          } else if (item->argument == 2 || item->argument == 4) {
-            Add(open, where + ": advert " + std::to_string(item->argument));
-            Add({"space"}, "back from the advert");
-          } else {
-            Add(open, where + ": an advert without a picture");
-          }
-          break;
-        case ActionKind::ScreenShot:
-          if (!pages) break;
-          Add(open, where + ": screen shot " + std::to_string(item->argument));
-          if (m_.settings.screenShotsAvailable) Add({"space"}, "back from the screen shot");
-          shots_.insert(item->argument);
-          break;
-        default:
-          break;  // the options page has its own part of the walk
-      }
-    }
-  }
-
-  // A review, article or ranking: every screenful down, one back up, the
-  // review's screen shots, and back to its list.
-  void PlanPage(const MenuItem& item, const std::vector<std::string>& open, const std::string& where) {
-    const uint8_t id = item.kind == ActionKind::RankingsBySize    ? kRankingsBySizePage
-                       : item.kind == ActionKind::RankingsByScore ? kRankingsByScorePage
-                                                                  : item.argument;
-    int lines = kRankingPageLines, length = kReviewPageLength, shots = 0;
-    std::string name;
-    if (id <= kLastReviewNumber) {
-      ReviewRecord r = FetchReview(m_.dir, id);
-      lines = r.textLineCount + 20;
-      if (m_.settings.screenShotsAvailable) shots = r.shotCount;
-      for (int k = 0; k < shots; ++k) shots_.insert(r.firstShot + k);
-      name = "review " + std::to_string(id);
-      ++reviews_;
-    } else if (id > 170) {
-      length = kArticlePageLength;
-      lines = 1;
-      if (auto text = ArticleText(m_.issue, id))
-        for (uint8_t b : *text) lines += b == 13;
-      name = "article " + std::to_string(id);
-      ++articles_;
-    } else {
-      name = id == kRankingsBySizePage ? "rankings by size" : "rankings by score";
-      ++rankings_;
-    }
-    const int screens = (lines + length - 1) / length;
-    Add(open, where + ": " + name);
-    for (int s = 1; s < screens; ++s) Add({"Next"}, name + ", screenful " + std::to_string(s + 1));
-    if (screens > 1) Add({"Prior"}, name + ", a screenful back");
-    for (int k = 0; k < shots; ++k) {
-      Add({k == 0 ? "s" : "space"}, name + ", screen shot " + std::to_string(k + 1));
-    }
-    if (shots > 0) Add({"space"}, name + ", back from its screen shots");
-    Add({"Escape"}, "back from " + name);
-  }
-
-  // The keys that reach the first item of the main menu of this kind.
-  std::vector<std::string> ToMainItem(ActionKind kind) const {
-    const MenuTree& t = m_.model.menus;
-    std::vector<std::string> keys;
-    for (uint8_t i = 1; i <= t.Count(MenuTree::kMainMenu); ++i) {
-      const MenuItem* it = t.Item(MenuTree::kMainMenu, i);
-      if (!it || it->kind == ActionKind::None) continue;
-      if (it->kind == kind) break;
-      keys.push_back("Down");
-    }
-    keys.push_back("Return");
-    return keys;
-  }
-
-  // A click on the options page's button that stands for `key`.
-  Step ClickButton(uint16_t key, const std::string& what) const {
-    Step s;
-    s.what = what;
-    for (const OptionButton& b : kOptionButtons)
-      if (b.key == key) {
-        s.clickX = b.x1 + b.x2;
-        s.clickY = b.y1 + b.y2;
-      }
-    return s;
-  }
-
   int Compared() const { return compared_; }
   int ScrollerFrames() const { return scrollerFrames_; }
   int Failures() const { return failures_; }
-  int Reviews() const { return reviews_; }
-  int Articles() const { return articles_; }
-  int Rankings() const { return rankings_; }
-  size_t ShotsSeen() const { return shots_.size(); }
-  const std::set<std::pair<int, int>>& Visited() const { return visited_; }
+  const test::WalkPlan& Plan() const { return plan_; }
   size_t MarkOf(const std::string& name) const {
     auto it = marks_.find(name);
     EXPECT_NE(it, marks_.end()) << "the walk never reached the mark " << name;
@@ -337,8 +180,8 @@ class EndToEnd {
   }
 
  private:
-  void Perform(const Step& s) {
-    if (s.before) s.before();
+  void Perform(const WalkStep& s) {
+    if (auto it = before_.find(s.tag); it != before_.end()) it->second();
     if (s.restPointer) {
       p_.MoveMouse(kRestX, kRestY);
       d_.MoveTo(HeadlessX(kRestX), HeadlessY(kRestY));
@@ -360,7 +203,7 @@ class EndToEnd {
 
   void Script(const std::string& key) { test::ScriptXKey(d_, key); }
 
-  void Check(const Step& s) {
+  void Check(const WalkStep& s) {
     ++compared_;
     Image shot;
     if (s.scroller) {
@@ -390,12 +233,12 @@ class EndToEnd {
                       << " pixels differ; see " << base << "-*.png";
       }
     }
-    if (s.after) s.after();
+    if (auto it = after_.find(s.tag); it != after_.end()) it->second();
   }
 
   // The scroller runs until a key: every window frame looked at must be one the
   // headless device showed, and they must move.
-  void CheckScroller(const Step& s) {
+  void CheckScroller(const WalkStep& s) {
     const auto& frames = d_.Recorded();
     std::unordered_set<uint64_t> seen;
     Image shot;
@@ -424,14 +267,11 @@ class EndToEnd {
   SteppedDevice& d_;
   Magazine& m_;
   fs::path windowDir_;
-  std::deque<Step> steps_;
-  std::deque<std::function<void()>> plans_;
-  std::optional<Step> current_;
+  test::WalkPlan plan_{m_};
+  std::optional<WalkStep> current_;
+  std::map<std::string, std::function<void()>> before_, after_;
   std::map<std::string, size_t> marks_;
-  std::set<std::pair<int, int>> visited_;
   int compared_ = 0, failures_ = 0, scrollerFrames_ = 0;
-  int reviews_ = 0, articles_ = 0, rankings_ = 0;
-  std::set<int> shots_;  // picture numbers
 };
 
 // --- The sound ---------------------------------------------------------------
@@ -563,122 +403,38 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   d.feed = [&] { walk.Feed(); };
 
   // The start-up screen in text mode is the first screen compared; then the
-  // device key (the music starts), the title, the main menu.
-  walk.ExpectFirst("the start-up screen with the device menu");
+  // walk through every screen (tests/support/walk_plan.h). Around its steps:
+  // the music from the main menu on; each volume level of the options page
+  // held a while for the sound; the music off, then an extract with the beeps
+  // alone; the quit.
+  walk.ExpectFirst(test::WalkPlan::kFirstScreen);
   TempDir musicDir("music");
-  walk.Then([&] {
+  walk.Before("device key", [&] {
     // The module the magazine plays, from its data file, for the sound check.
     fs::copy_file(headlessDir.path / "ZYNISSUE.MUS", musicDir.path / "ZYNISSUE.MUS");
-    walk.Add({"s"}, "the device key: the title");
-    Step menu;
-    menu.keys = {"space"};
-    menu.what = "the main menu";
-    menu.after = [&] { walk.Mark("music"); };
-    walk.Add(std::move(menu));
   });
-  // Every item of every menu, every page, sorted by group.
-  walk.Then([&] { walk.PlanMenu(MenuTree::kMainMenu, true); });
-  walk.Then([&] {
-    walk.Add({"2"}, "the green theme");
-    walk.Add({"3"}, "the blue theme");
-    walk.Add({"1"}, "the red theme");
-  });
-  // The options page, each control: the volume down to 125 and back, each
-  // level held a while for the sound; clicks on buttons; the background off
-  // and on; the sort order by game type.
+  walk.After("main menu", [&] { walk.Mark("music"); });
   constexpr int kHoldMs = 2500;
-  walk.Then([&] {
-    Step open;
-    open.keys = walk.ToMainItem(ActionKind::Options);
-    open.what = "the options page";
-    open.after = [&] {
-      walk.Hold(300);
-      walk.Mark("full A");
-      walk.Hold(kHoldMs);
-      walk.Mark("full A end");
-    };
-    walk.Add(std::move(open));
-    for (int v = 250; v >= 125; v -= 5) {
-      Step s;
-      s.keys = {"minus"};
-      s.what = "volume " + std::to_string(v);
-      if (v == 125)
-        s.after = [&] {
-          walk.Hold(300);
-          walk.Mark("half");
-          walk.Hold(kHoldMs);
-          walk.Mark("half end");
-        };
-      walk.Add(std::move(s));
-    }
-    for (int v = 130; v <= 255; v += 5) {
-      Step s;
-      s.keys = {"plus"};
-      s.what = "volume " + std::to_string(std::min(v, 255));
-      if (v >= 255)
-        s.after = [&] {
-          walk.Hold(300);
-          walk.Mark("full B");
-          walk.Hold(kHoldMs);
-          walk.Mark("full B end");
-        };
-      walk.Add(std::move(s));
-    }
-    walk.Add(walk.ClickButton('-', "a click on -: volume 250"));
-    walk.Add(walk.ClickButton('+', "a click on +: volume 255"));
-    walk.Add(walk.ClickButton('B', "a click on Toggle Background: off"));
-    Step b;
-    b.keys = {"b"};
-    b.what = "B: the background on";
-    b.restPointer = true;
-    walk.Add(std::move(b));
-    walk.Add({"t"}, "T: sorted by game type");
-    walk.Add({"Escape"}, "back to the main menu");
+  auto hold = [&](const std::string& mark) {
+    walk.Hold(300);
+    walk.Mark(mark);
+    walk.Hold(kHoldMs);
+    walk.Mark(mark + " end");
+  };
+  walk.After("options", [&] { hold("full A"); });
+  walk.After("volume 125", [&] { hold("half"); });
+  walk.After("volume 255", [&] { hold("full B"); });
+  walk.Before("music off", [&] { walk.Mark("off key"); });
+  walk.After("music off", [&] {
+    walk.Mark("off");
+    walk.Hold(1500);
   });
-  // The menus of the other sort order.
-  walk.Then([&] {
-    walk.Add(walk.ToMainItem(ActionKind::Submenu), "the reviews by game type");
-    const MenuItem* reviews = m.model.menus.Item(MenuTree::kMainMenu, 1);
-    ASSERT_TRUE(reviews && reviews->kind == ActionKind::Submenu);
-    walk.PlanMenu(reviews->argument, false);
-    walk.Add({"Escape"}, "back to the main menu");
+  walk.Before("extract", [&] { walk.Mark("extract key"); });
+  walk.After("extract", [&] {
+    walk.Hold(1500);  // the beeps take 700 ms after the key
+    walk.Mark("extract end");
   });
-  // The music off, then an extract with the beeps alone; then quit.
-  walk.Then([&] {
-    walk.Add(walk.ToMainItem(ActionKind::Options), "the options page again");
-    Step off;
-    off.keys = {"m"};
-    off.what = "M: the music off";
-    off.before = [&] { walk.Mark("off key"); };
-    off.after = [&] {
-      walk.Mark("off");
-      walk.Hold(1500);
-    };
-    walk.Add(std::move(off));
-    walk.Add({"Escape"}, "back to the main menu");
-    walk.Add(walk.ToMainItem(ActionKind::Submenu), "the reviews by game type");
-    walk.Add({"Return"}, "the first game type");
-    walk.Add({"Return"}, "its first review");
-    Step e;
-    e.keys = {"e"};
-    e.what = "E: the extract";
-    e.before = [&] { walk.Mark("extract key"); };
-    e.after = [&] {
-      walk.Hold(1500);  // the beeps take 700 ms after the key
-      walk.Mark("extract end");
-    };
-    walk.Add(std::move(e));
-    walk.Add({"Escape"}, "back to the list");
-    walk.Add({"Escape"}, "back to the game types");
-    walk.Add({"Escape"}, "back to the main menu");
-  });
-  walk.Then([&] {
-    Step quit;
-    quit.keys = {"Escape"};
-    quit.what = "quit";
-    quit.before = [&] { walk.Mark("quit"); };
-    walk.Add(std::move(quit));
-  });
+  walk.Before("quit", [&] { walk.Mark("quit"); });
 
   Outcome o{};
   try {
@@ -691,18 +447,18 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   const int status = p.Wait(15000);
   const double walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("e2e: %d screens compared in %.1f s: %d reviews, %d articles, %d rankings, %zu screen shots, %zu menu items\n",
-              walk.Compared(), walkSeconds, walk.Reviews(), walk.Articles(), walk.Rankings(), walk.ShotsSeen(),
-              walk.Visited().size());
+              walk.Compared(), walkSeconds, walk.Plan().Reviews(), walk.Plan().Articles(), walk.Plan().Rankings(),
+              walk.Plan().ShotsSeen(), walk.Plan().Visited().size());
   ASSERT_EQ(walk.Failures(), 0);
   EXPECT_EQ(status, 0) << p.Stderr();
 
   // Everything the magazine holds was seen: each review, article and screen shot.
   size_t shotFiles = 0;
   for (auto& e : fs::directory_iterator(fs::path(ZYN_SOURCE_DIR) / "data" / "shots")) shotFiles += e.path().extension() == ".png";
-  EXPECT_EQ(walk.Reviews(), 77);
-  EXPECT_EQ(walk.Articles(), int(TheIssue().articles.size()));
-  EXPECT_EQ(walk.Rankings(), 2);
-  EXPECT_EQ(walk.ShotsSeen(), shotFiles);
+  EXPECT_EQ(walk.Plan().Reviews(), 77);
+  EXPECT_EQ(walk.Plan().Articles(), int(TheIssue().articles.size()));
+  EXPECT_EQ(walk.Plan().Rankings(), 2);
+  EXPECT_EQ(walk.Plan().ShotsSeen(), shotFiles);
   EXPECT_GE(walk.ScrollerFrames(), 8);
 
   // The closing lines, the data files gone, the extract as the headless run wrote it.
