@@ -156,10 +156,17 @@ const BrokenCase kBroken[] = {
      },
      "screen shots 19 to 21 pass the 21 pictures of shots/"},
     {"TOML syntax error", [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = = 5"); }, ""},
-    // The TOML library cannot test U+00A1 to U+0499 for white space safely.
+    // The TOML library cannot test these for white space safely: U+00A1 to
+    // U+0499, U+2C5E to U+3057 but U+3000, U+FB26 to U+FEFE.
     {"a Latin-1 letter between a value and the line's end",
      [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = 5 \xC3\xA9"); },
      "the character U+00E9 may stand only in a one-line string or a comment"},
+    {"a CJK full stop after a value",
+     [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = 5\xE3\x80\x81"); },
+     "the character U+3001 may stand only in a one-line string or a comment"},
+    {"U+FEFE inside a number",
+     [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = 5\xEF\xBB\xBE"); },
+     "the character U+FEFE may stand only in a one-line string or a comment"},
     {"missing required field",
      [](const IssueCopy& c) {
        c.Replace(kR0, "zipSize = 5801099\n", "");

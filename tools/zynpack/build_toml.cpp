@@ -12,12 +12,17 @@ namespace zynpack {
 namespace {
 
 // The TOML library of Debian 12 (toml++ 3.3) runs into undefined behaviour
-// when it tests a character from U+00A1 to U+0499 for white space, which it
-// does wherever white space may stand: between keys, values and brackets, and
-// inside multi-line strings. Such a character is refused there before the
-// library sees the file; in a one-line string or a comment it is fine, and in
-// a string it can always be written as \uXXXX. Returns the first offending line
-// and code point, or line 0.
+// when it tests some characters for white space (those its table of blocks
+// has no case for), which it does wherever white space may stand: between
+// keys, values and brackets, and inside multi-line strings. Such a character
+// is refused there before the library sees the file; in a one-line string or a
+// comment it is fine, and in a string it can always be written as \uXXXX.
+bool TrapsTheLibrary(uint32_t cp) {
+  return (cp >= 0xA1 && cp <= 0x499) || (cp >= 0x2C5E && cp <= 0x3057 && cp != 0x3000) ||
+         (cp >= 0xFB26 && cp <= 0xFEFE);
+}
+
+// Returns the first offending line and code point, or line 0.
 std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
   int line = 1;
@@ -37,7 +42,7 @@ std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
       cp = n == 1 ? c : c & (0x7F >> n);
       for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       const bool safe = in == In::Comment || in == In::Basic || in == In::Literal;
-      if (!safe && cp >= 0xA1 && cp <= 0x499) return {line, cp};
+      if (!safe && TrapsTheLibrary(cp)) return {line, cp};
       i += n;
       continue;
     }
