@@ -30,7 +30,6 @@
 
 #include "app/magazine.h"
 #include "common/keys.h"
-#include "platform/host_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/xmp_music_player.h"
 #include "screen/canvas.h"
@@ -39,6 +38,7 @@
 #include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/shots_file.h"
+#include "support/shown_machine.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
 #include "support/walk_plan.h"
@@ -56,17 +56,7 @@ struct TempDir : test::TempDir {
 };
 using test::ReadAll;
 using test::Image;
-
-
-// This host, with the free-memory figure the program under test showed.
-struct ShownMachine : MachineInfo {
-  explicit ShownMachine(uint16_t kb) : xmsKb(kb) {}
-  int ProcessorClass() const override { return host.ProcessorClass(); }
-  std::optional<uint16_t> EmsFreeKilobytes() const override { return host.EmsFreeKilobytes(); }
-  std::optional<uint16_t> XmsFreeKilobytes() const override { return xmsKb; }
-  HostMachine host;
-  uint16_t xmsKb;
-};
+using test::ShownMachine;
 
 uint64_t Fingerprint(const std::vector<uint32_t>& px) {
   uint64_t h = 1469598103934665603ull;

@@ -30,6 +30,7 @@
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 #include "support/shots_file.h"
+#include "support/shown_machine.h"
 #include "support/temp_dir.h"
 #include "support/window_fixture.h"
 #include "support/xvfb.h"
@@ -272,15 +273,7 @@ class WindowReader {
   Window window_;
 };
 
-// This host, with the free-memory figure the program under test showed.
-struct ShownMachine : MachineInfo {
-  explicit ShownMachine(uint16_t kb) : xmsKb(kb) {}
-  int ProcessorClass() const override { return host.ProcessorClass(); }
-  std::optional<uint16_t> EmsFreeKilobytes() const override { return host.EmsFreeKilobytes(); }
-  std::optional<uint16_t> XmsFreeKilobytes() const override { return xmsKb; }
-  HostMachine host;
-  uint16_t xmsKb;
-};
+using test::ShownMachine;
 
 class PicturesWindowTest : public test::WindowFixture {
  protected:

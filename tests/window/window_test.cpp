@@ -19,6 +19,7 @@
 #include "support/needs.h"
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"
+#include "support/shown_machine.h"
 #include "support/temp_dir.h"
 #include "support/window_fixture.h"
 #include "support/xvfb.h"
@@ -38,15 +39,7 @@ test::Image ToImage(const std::vector<uint32_t>& canvas) {
   return test::Image{kCanvasWidth, kCanvasHeight, canvas};
 }
 
-// This host, with the free-memory figure the program under test showed.
-struct ShownMachine : MachineInfo {
-  explicit ShownMachine(uint16_t kb) : xmsKb(kb) {}
-  int ProcessorClass() const override { return host.ProcessorClass(); }
-  std::optional<uint16_t> EmsFreeKilobytes() const override { return host.EmsFreeKilobytes(); }
-  std::optional<uint16_t> XmsFreeKilobytes() const override { return xmsKb; }
-  HostMachine host;
-  uint16_t xmsKb;
-};
+using test::ShownMachine;
 
 // The headless device's screens at the device menu, with blinking text in both phases.
 std::pair<test::Image, test::Image> HeadlessDeviceMenu(uint16_t xmsKb) {
