@@ -2,21 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "support/report_texts.h"
+
 namespace zyn {
 namespace {
 
-TEST(RunErrorText, KnownCodesHaveTheirTextsAndOthersAreUnknown) {
-  struct Case {
-    uint16_t code;
-    const char* text;
-  } cases[] = {
-      {1, "Invalid DOS function code"}, {2, "File not found"},       {17, "Cannot rename across drives"},
-      {100, "Disk read error"},         {106, "Invalid numeric format"}, {150, "Disk is write-protected"},
-      {159, "Printer out of Paper"},    {162, "Hardware failure"},     {203, "Heap overflow error"},
-      {209, "Overlay file read error"}, {0, "Unknown Error code"},     {7, "Unknown Error code"},
-      {107, "Unknown Error code"},      {210, "Unknown Error code"},   {255, "Unknown Error code"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RunErrorText(c.code), c.text) << c.code;
+// Each code the report knows shows its own text, word for word.
+TEST(RunErrorText, EveryKnownCodeHasTheTextTheReportShows) {
+  EXPECT_EQ(std::size(test::kReportTexts), 41u);
+  for (const test::ReportText& t : test::kReportTexts) EXPECT_EQ(RunErrorText(t.code), t.text) << t.code;
+}
+
+// Every other code, the keyboard break's 255 among them, is the unknown error.
+TEST(RunErrorText, EveryOtherCodeIsTheUnknownError) {
+  std::set<int> known;
+  for (const test::ReportText& t : test::kReportTexts) known.insert(t.code);
+  std::vector<int> differing;
+  for (int code = 0; code <= 0xFFFF; ++code)
+    if (!known.count(code) && RunErrorText(uint16_t(code)) != test::kUnknownErrorText) differing.push_back(code);
+  EXPECT_TRUE(differing.empty()) << differing.size() << " codes with a text of their own, the first " << differing[0];
+  EXPECT_EQ(RunErrorText(255), "Unknown Error code");
 }
 
 }  // namespace

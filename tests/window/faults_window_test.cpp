@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/error_report.h"
 #include "app/magazine.h"
 #include "embedded/data_files.h"
 #include "platform/host_machine.h"
@@ -32,6 +31,7 @@
 #include "support/headless_device.h"
 #include "support/needs.h"
 #include "support/recording_music_player.h"
+#include "support/report_texts.h"
 #include "support/shots_file.h"
 #include "support/text_markup.h"
 #include "support/temp_dir.h"
@@ -149,9 +149,9 @@ const Replay& CachedHeadless(const Keys& keys, bool shots = false) {
 
 bool HasEscape(const std::string& s) { return s.find('\x1b') != std::string::npos; }
 
-std::string ReportLine(int code) {
-  return "  Runtime Error : " + std::to_string(code) + " [" + std::string(RunErrorText(uint16_t(code))) + "] at ";
-}
+using test::ReportLine;
+// The keyboard break's report line, address and all.
+constexpr const char* kBreakLine = "  Runtime Error : 255 [Unknown Error code] at 0:0";
 
 class FaultWindowTest : public test::WindowFixture {
  protected:
@@ -254,7 +254,9 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
   struct Case {
     const char* what;
     int code;
-  } cases[] = {{"read-only file system", kErrWriteProtected}, {"no write permission", kErrAccessDenied}};
+    const char* line;  // the report's line up to the address
+  } cases[] = {{"read-only file system", kErrWriteProtected, "  Runtime Error : 150 [Disk is write-protected] at "},
+               {"no write permission", kErrAccessDenied, "  Runtime Error : 5 [File access denied] at "}};
   std::string notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,7 +283,7 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
     auto p = Start(dir.path, wrapper);
     ExpectReport(*p, c.code);
     // The report names the data file layer as the place.
-    EXPECT_NE(p->Stderr().find(ReportLine(c.code) + std::to_string(kModEmbedded) + ":"), std::string::npos) << p->Stderr();
+    EXPECT_NE(p->Stderr().find(c.line + std::to_string(kModEmbedded) + ":"), std::string::npos) << p->Stderr();
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
     EXPECT_TRUE(TemporaryFiles(dir.path).empty());
@@ -487,7 +489,7 @@ TEST_F(FaultWindowTest, KeyboardBreakEndsInTheReport) {
       if (!w.keys.empty()) Reach(*p, w.keys);
       ASSERT_TRUE(typed ? p->Key("ctrl+c") : p->Signal(SIGINT));
       ExpectReport(*p, 255);
-      EXPECT_NE(p->Stderr().find(ReportLine(255) + "0:0"), std::string::npos) << p->Stderr();
+      EXPECT_NE(p->Stderr().find(kBreakLine), std::string::npos) << p->Stderr();
       for (const char* name : kDataFiles) EXPECT_EQ(ReadAll(dir.path / name), whole.at(name)) << name;
     }
 }
@@ -591,7 +593,7 @@ TEST_F(FaultWindowTest, TheTerminalIsLeftInItsOwnColours) {
       }
       plain += out[i];
     }
-    EXPECT_NE(plain.find(quit ? PlainText(TheIssue().closingLines[2]) : ReportLine(255) + "0:0"), std::string::npos)
+    EXPECT_NE(plain.find(quit ? PlainText(TheIssue().closingLines[2]) : std::string(kBreakLine)), std::string::npos)
         << plain;
     ASSERT_TRUE(HasEscape(out)) << "no colours on a terminal";
     // Line by line: a line that sets a colour ends with the reset.
