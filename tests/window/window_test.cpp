@@ -140,19 +140,23 @@ TEST_F(WindowTest, ClosingTheWindowIsANormalEnd) {
   EXPECT_EQ(p.Stderr().find("Runtime Error"), std::string::npos);
 }
 
-TEST_F(WindowTest, CtrlCIsTheKeyboardBreak) {
-  TempDir dir("break");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
-  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
-  // Break in while browsing: once the data files are written and the device menu waits.
-  auto [menuOn, menuOff] = ExpectedMenu(p);
-  test::Image shot;
-  EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
-  ASSERT_TRUE(p.Key("ctrl+c"));
-  EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
-  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
-  EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
-  EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
+TEST_F(WindowTest, CtrlBreakAndCtrlCAreTheKeyboardBreak) {
+  // X gives the Pause key with Ctrl its Break keysym, as a PC keyboard's Ctrl+Break.
+  for (const char* key : {"ctrl+Break", "ctrl+c"}) {
+    SCOPED_TRACE(key);
+    TempDir dir("break");
+    test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+    ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+    // Break in while browsing: once the data files are written and the device menu waits.
+    auto [menuOn, menuOff] = ExpectedMenu(p);
+    test::Image shot;
+    EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
+    ASSERT_TRUE(p.Key(key));
+    EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
+    EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("  Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
+    EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
+  }
 }
 
 TEST_F(WindowTest, SigintFromTheTerminalIsTheKeyboardBreak) {
@@ -165,7 +169,7 @@ TEST_F(WindowTest, SigintFromTheTerminalIsTheKeyboardBreak) {
   ASSERT_TRUE(p.Signal(SIGINT));
   EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
   EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
-  EXPECT_NE(p.Stderr().find("Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
+  EXPECT_NE(p.Stderr().find("  Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
 }
 
 TEST_F(WindowTest, SigtermIsANormalEnd) {
