@@ -243,6 +243,32 @@ class FaultWindowTest : public test::WindowFixture {
 
 };
 
+// The sanitizers' options (set by the run, as ./test does) for a program that
+// runs as another user: each suppressions file they name, which may sit in a
+// private folder that user cannot enter, is copied into `dir` (which anyone
+// may read) and named there. As `env` arguments, empty where none are set.
+std::vector<std::string> SanitizerOptionsFor(const fs::path& dir) {
+  std::vector<std::string> out;
+  fs::permissions(dir, fs::perms(0755));
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* set = std::getenv(name);
+    if (!set) continue;
+    std::string options = set;
+    const std::string key = "suppressions=";
+    for (size_t at = options.find(key); at != std::string::npos; at = options.find(key, at + 1)) {
+      const size_t from = at + key.size(), to = std::min(options.find_first_of(": ,\n", from), options.size());
+      const fs::path original = options.substr(from, to - from);
+      const fs::path copy = dir / (std::string(name) + ".supp");
+      std::error_code ec;
+      if (!fs::copy_file(original, copy, fs::copy_options::overwrite_existing, ec)) continue;
+      fs::permissions(copy, fs::perms(0644));
+      options.replace(from, to - from, copy.string());
+    }
+    out.push_back(std::string(name) + "=" + options);
+  }
+  return out;
+}
+
 // The start-up's first file creation fails: a read-only file system is a
 // write-protected disk, a folder the reader may not write is access denied.
 TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
@@ -258,6 +284,7 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
   } cases[] = {{"read-only file system", kErrWriteProtected, "  Runtime Error : 150 [Disk is write-protected] at "},
                {"no write permission", kErrAccessDenied, "  Runtime Error : 5 [File access denied] at "}};
   std::string notRun;
+  TempDir options("readonly-options");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir("readonly");
@@ -277,7 +304,9 @@ TEST_F(FaultWindowTest, ReadOnlyFolderEndsInTheReportOfTheFirstFile) {
         notRun += std::string(c.what) + ": no setpriv here; ";
         continue;
       }
-      wrapper = {"/usr/bin/env", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      wrapper = {"/usr/bin/env"};
+      for (const std::string& o : SanitizerOptionsFor(options.path)) wrapper.push_back(o);
+      for (const char* a : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) wrapper.push_back(a);
     }
     if (c.code == kErrAccessDenied) fs::permissions(dir.path, fs::perms(0555));
     auto p = Start(dir.path, wrapper);
