@@ -317,9 +317,17 @@ std::vector<std::pair<size_t, size_t>> Sounds(const std::vector<int16_t>& s, siz
   return out;
 }
 
-// The music as the program sounds at full volume from its first frame: its
-// own audio output and player, here in the test, into the disk driver's file
-// as fast as it renders.
+size_t FirstSound(const std::vector<int16_t>& s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == 0) ++i;
+  return i;
+}
+
+// The music as the program sounds at full volume, `frames` of it from its first
+// sound: its own audio output and player, here in the test, into the disk
+// driver's file as fast as it renders. The driver writes silence until the
+// player starts, as much as the machine's load makes it, so the rendering is
+// cut where the song begins.
 std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
   const std::vector<std::pair<const char*, std::string>> env = {
       {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir / "reference.raw").string()}, {"SDL_DISKAUDIODELAY", "0"}};
@@ -344,9 +352,17 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
       played = player.PlayFile(kMusicSoundBlaster, 10000, 0, 4, "ZYNISSUE.MUS") == kPlayOk;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       std::error_code ec;
-      while (played && std::chrono::steady_clock::now() < until &&
-             fs::file_size(dir / "reference.raw", ec) < 2 * (frames + size_t(kAudioRate)))
+      // Enough bytes for the song and a second of silence before it; more if the silence was longer.
+      uintmax_t enough = 2 * (frames + size_t(kAudioRate));
+      while (played && std::chrono::steady_clock::now() < until) {
+        if (fs::file_size(dir / "reference.raw", ec) >= enough) {
+          const std::vector<int16_t> soFar = ReadAudio(dir / "reference.raw");
+          const size_t first = FirstSound(soFar);
+          if (soFar.size() >= first + frames && first < soFar.size()) break;
+          enough = 2 * (first + frames);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     }
   }
   SDL_LogSetOutputFunction(log, logData);
@@ -354,13 +370,12 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
     if (saved[i]) setenv(env[i].first, saved[i]->c_str(), 1);
     else unsetenv(env[i].first);
   }
-  return played ? ReadAudio(dir / "reference.raw") : std::vector<int16_t>{};
-}
-
-size_t FirstSound(const std::vector<int16_t>& s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == 0) ++i;
-  return i;
+  if (!played) return {};
+  std::vector<int16_t> rendered = ReadAudio(dir / "reference.raw");
+  const size_t first = FirstSound(rendered);
+  std::printf("e2e: the reference rendering's song begins after %zu silent samples\n", first);
+  rendered.erase(rendered.begin(), rendered.begin() + std::ptrdiff_t(first));
+  return rendered;
 }
 
 double Ms(size_t frames) { return 1000.0 * double(frames) / kAudioRate; }
@@ -472,19 +487,18 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   const size_t extractKey = walk.MarkOf("extract key"), extractEnd = walk.MarkOf("extract end");
   ASSERT_GT(offKey, musicFrom + 60 * kAudioRate) << "less than a minute of browsing in the sound file";
   // The music as it should sound, lined up by the first sound of each: the
-  // file holds nothing before the device key starts the music.
+  // file holds nothing before the device key starts the music, and the
+  // reference starts at the song's first sound.
   const size_t f0 = FirstSound(audio);
+  ASSERT_LT(f0, musicFrom);
   const std::vector<int16_t> reference = ReferenceMusic(musicDir.path, offKey - f0 + kAudioRate);
   ASSERT_FALSE(reference.empty()) << "the music could not be rendered for reference";
-  const size_t r0 = FirstSound(reference);
-  ASSERT_GE(reference.size(), offKey - f0 + r0) << "the reference rendering stopped short";
-  ASSERT_LT(f0, musicFrom);
-  ASSERT_LT(r0, size_t(kAudioRate));
+  ASSERT_GE(reference.size(), offKey - f0 + kAudioRate) << "the reference rendering stopped short";
   // The level of the file against the music at full volume, at the same place in the song.
-  auto gain = [&](size_t from, size_t to) { return Rms(audio, from, to) / Rms(reference, from - f0 + r0, to - f0 + r0); };
+  auto gain = [&](size_t from, size_t to) { return Rms(audio, from, to) / Rms(reference, from - f0, to - f0); };
   size_t sameSamples = 0;
   const size_t fullAFrom = walk.MarkOf("full A");
-  for (size_t i = musicFrom; i < fullAFrom; ++i) sameSamples += audio[i] == reference[i - f0 + r0];
+  for (size_t i = musicFrom; i < fullAFrom; ++i) sameSamples += audio[i] == reference[i - f0];
 
   // Music through all the browsing: every second from the main menu to the
   // music switched off is the song, never below the lowest volume set (125).
