@@ -140,10 +140,11 @@ TEST_F(WindowTest, ClosingTheWindowIsANormalEnd) {
   EXPECT_EQ(p.Stderr().find("Runtime Error"), std::string::npos);
 }
 
-TEST_F(WindowTest, CtrlBreakAndCtrlCAreTheKeyboardBreak) {
+// Typed in the window or sent from the terminal, the break ends in its report.
+TEST_F(WindowTest, CtrlBreakCtrlCAndSigintAreTheKeyboardBreak) {
   // X gives the Pause key with Ctrl its Break keysym, as a PC keyboard's Ctrl+Break.
-  for (const char* key : {"ctrl+Break", "ctrl+c"}) {
-    SCOPED_TRACE(key);
+  for (const char* way : {"ctrl+Break", "ctrl+c", "SIGINT"}) {
+    SCOPED_TRACE(way);
     TempDir dir("break");
     test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
     ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
@@ -151,25 +152,12 @@ TEST_F(WindowTest, CtrlBreakAndCtrlCAreTheKeyboardBreak) {
     auto [menuOn, menuOff] = ExpectedMenu(p);
     test::Image shot;
     EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
-    ASSERT_TRUE(p.Key(key));
+    ASSERT_TRUE(std::string(way) == "SIGINT" ? p.Signal(SIGINT) : p.Key(way));
     EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
     EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
     EXPECT_NE(p.Stderr().find("  Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
     EXPECT_TRUE(fs::exists(dir.path / "zynissue.txt"));
   }
-}
-
-TEST_F(WindowTest, SigintFromTheTerminalIsTheKeyboardBreak) {
-  TempDir dir("sigint");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
-  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
-  auto [menuOn, menuOff] = ExpectedMenu(p);
-  test::Image shot;
-  EXPECT_TRUE(p.WaitForPicture(menuOn, shot, 8000) || test::DifferingPixels(shot, menuOff) == 0);
-  ASSERT_TRUE(p.Signal(SIGINT));
-  EXPECT_EQ(p.Wait(15000), 255) << p.Stderr();
-  EXPECT_FALSE(DisplayRefused(p.Stderr())) << p.Stderr();
-  EXPECT_NE(p.Stderr().find("  Runtime Error : 255 [Unknown Error code] at 0:0"), std::string::npos) << p.Stderr();
 }
 
 TEST_F(WindowTest, SigtermIsANormalEnd) {
