@@ -266,8 +266,16 @@ class EndToEnd {
 
 // --- The sound ---------------------------------------------------------------
 
-std::vector<int16_t> ReadAudio(const fs::path& p) {
-  std::string bytes = ReadAll(p);
+// Samples [from, from + count) of a sound file, as many of them as it holds.
+std::vector<int16_t> ReadAudio(const fs::path& p, size_t from = 0, size_t count = SIZE_MAX / 2) {
+  std::ifstream in(p, std::ios::binary);
+  std::error_code ec;
+  const size_t held = size_t(fs::file_size(p, ec)) / 2;
+  if (ec || !in || from >= held) return {};
+  std::string bytes(2 * std::min(count, held - from), '\0');
+  in.seekg(std::streamoff(2 * from));
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()) / 2 * 2);
   std::vector<int16_t> s(bytes.size() / 2);
   for (size_t i = 0; i < s.size(); ++i)
     s[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
@@ -329,8 +337,9 @@ size_t FirstSound(const std::vector<int16_t>& s) {
 // player starts, as much as the machine's load makes it, so the rendering is
 // cut where the song begins.
 std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
+  const fs::path file = dir / "reference.raw";
   const std::vector<std::pair<const char*, std::string>> env = {
-      {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir / "reference.raw").string()}, {"SDL_DISKAUDIODELAY", "0"}};
+      {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file.string()}, {"SDL_DISKAUDIODELAY", "0"}};
   std::vector<std::optional<std::string>> saved;
   for (auto& [name, value] : env) {
     const char* was = std::getenv(name);
@@ -343,6 +352,7 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
   SDL_LogGetOutputFunction(&log, &logData);
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   bool played = false;
+  std::optional<size_t> first;  // the song's first sound in the file
   {
     SdlAudio audio(kAudioRate);
     if (audio.IsOpen() && audio.Rate() == kAudioRate) {
@@ -352,15 +362,17 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
       played = player.PlayFile(kMusicSoundBlaster, 10000, 0, 4, "ZYNISSUE.MUS") == kPlayOk;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       std::error_code ec;
-      // Enough bytes for the song and a second of silence before it; more if the silence was longer.
-      uintmax_t enough = 2 * (frames + size_t(kAudioRate));
+      size_t scanned = 0;
       while (played && std::chrono::steady_clock::now() < until) {
-        if (fs::file_size(dir / "reference.raw", ec) >= enough) {
-          const std::vector<int16_t> soFar = ReadAudio(dir / "reference.raw");
-          const size_t first = FirstSound(soFar);
-          if (soFar.size() >= first + frames && first < soFar.size()) break;
-          enough = 2 * (first + frames);
+        const size_t written = size_t(fs::file_size(file, ec)) / 2;
+        // What was written so far, a piece at a time: the file grows as it is read.
+        while (!first && scanned < written) {
+          const std::vector<int16_t> piece = ReadAudio(file, scanned, std::min(written - scanned, size_t(1) << 20));
+          if (piece.empty()) break;
+          if (const size_t at = FirstSound(piece); at < piece.size()) first = scanned + at;
+          scanned += piece.size();
         }
+        if (first && written >= *first + frames) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
@@ -370,12 +382,9 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
     if (saved[i]) setenv(env[i].first, saved[i]->c_str(), 1);
     else unsetenv(env[i].first);
   }
-  if (!played) return {};
-  std::vector<int16_t> rendered = ReadAudio(dir / "reference.raw");
-  const size_t first = FirstSound(rendered);
-  std::printf("e2e: the reference rendering's song begins after %zu silent samples\n", first);
-  rendered.erase(rendered.begin(), rendered.begin() + std::ptrdiff_t(first));
-  return rendered;
+  if (!played || !first) return {};
+  std::printf("e2e: the reference rendering's song begins after %zu silent samples\n", *first);
+  return ReadAudio(file, *first, frames);
 }
 
 double Ms(size_t frames) { return 1000.0 * double(frames) / kAudioRate; }
