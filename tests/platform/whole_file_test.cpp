@@ -118,7 +118,8 @@ TEST(WholeFile, NothingAtEitherNameIsWrittenThrough) {
     EXPECT_EQ(Entries(f.outside.path), outsideBefore);
     if (c.written) {
       EXPECT_FALSE(error.has_value()) << error->what();
-      EXPECT_EQ(fs::symlink_status(f.In("zynissue.idx")).type(), fs::file_type::regular);
+      // (Checked first: reading a FIFO left there would wait for ever.)
+      ASSERT_EQ(fs::symlink_status(f.In("zynissue.idx")).type(), fs::file_type::regular);
       EXPECT_EQ(ReadAll(f.In("zynissue.idx")), kNew);
       EXPECT_EQ(Entries(f.here.path), std::vector<std::string>{"zynissue.idx"});
       EXPECT_EQ(fs::status(f.In("zynissue.idx")).permissions() & fs::perms::all, kMode);
@@ -158,6 +159,26 @@ TEST(WholeFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadAll(f.In("SKYHOOK.rev")), old);
   EXPECT_EQ(Entries(f.here.path), std::vector<std::string>{"SKYHOOK.rev"});
   EXPECT_NE(ReadAll(message).find(std::strerror(EFBIG)), std::string::npos) << ReadAll(message);
+}
+
+// The temporary name made to point elsewhere while the file is written (by a
+// neighbour's program): what it now holds does not take the final name, and
+// is left alone.
+TEST(WholeFile, ATemporaryNameTakenMeanwhileIsNotRenamed) {
+  Folders f;
+  Put(f.In("zynissue.idx"), "old");
+  Put(f.Out("victim"), "outside");
+  {
+    WholeFile file(f.In("zynissue.$$$"));
+    file.Write("new", 3);
+    fs::remove(f.In("zynissue.$$$"));
+    fs::create_symlink(f.Out("victim"), f.In("zynissue.$$$"));
+    EXPECT_THROW(file.Replace(f.In("zynissue.idx")), std::system_error);
+  }
+  EXPECT_EQ(ReadAll(f.In("zynissue.idx")), "old");
+  EXPECT_EQ(fs::symlink_status(f.In("zynissue.idx")).type(), fs::file_type::regular);
+  EXPECT_EQ(fs::symlink_status(f.In("zynissue.$$$")).type(), fs::file_type::symlink);
+  EXPECT_EQ(ReadAll(f.Out("victim")), "outside");
 }
 
 // A name taken by anything, a dangling link too, is not given: the next one is.

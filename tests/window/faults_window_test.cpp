@@ -641,9 +641,21 @@ TEST_F(FaultWindowTest, LinksAtEveryNameItWritesChangeNothingOutside) {
     return files;
   };
   const auto before = outsideNow();
+  // The names outside that were changed, made or removed.
+  auto changedOutside = [&] {
+    std::vector<std::string> changed;
+    auto now = outsideNow();
+    for (auto& [name, bytes] : now)
+      if (!before.count(name) || before.at(name) != bytes) changed.push_back(name);
+    for (auto& [name, bytes] : before)
+      if (!now.count(name)) changed.push_back(name);
+    return changed;
+  };
 
   auto p = Start(dir.path);
-  ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+  const bool started = AtDeviceMenu(*p);
+  EXPECT_EQ(changedOutside(), std::vector<std::string>{}) << "a data file was written through a link";
+  ASSERT_TRUE(started) << p->Stderr();
   Reach(*p, kToReviewPage);
   ASSERT_TRUE(p->Key("F12"));
   ASSERT_TRUE(p->Key("e"));
@@ -658,7 +670,7 @@ TEST_F(FaultWindowTest, LinksAtEveryNameItWritesChangeNothingOutside) {
   EXPECT_EQ(fs::symlink_status(dir.path / "ZYNSHOT0.PNG").type(), fs::file_type::symlink);
   Type(*p, {"Escape", "Escape", "Escape", "Escape"});  // page, list, group menu, quit
   ExpectNormalEnd(*p, dir.path);
-  EXPECT_EQ(outsideNow(), before);
+  EXPECT_EQ(changedOutside(), std::vector<std::string>{});
   EXPECT_TRUE(TemporaryFiles(dir.path).empty());
 }
 
