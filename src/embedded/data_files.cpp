@@ -30,21 +30,14 @@ void WriteEmbeddedFile(const EmbeddedFile& file, const DosDir& dir) {
   // only once complete, so a full disk or a bad blob never leaves half a data
   // file where a whole one (from an earlier run) was.
   const std::string name(file.name);
-  const std::string temporary = name.substr(0, name.find('.')) + ".$$$";
-  try {
-    DosFile out = dir.Create(temporary, ZYN_AT(kModEmbedded));
-    for (const ImplodedBlob& part : file.parts) {
-      std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[part.plainSize ? part.plainSize : 1]);
-      if (!buffer) throw RunError(kErrHeapOverflow, ZYN_AT(kModEmbedded), "no memory for a data file part");
-      ExplodeBlob(part, buffer.get());
-      out.Write(buffer.get(), part.plainSize, ZYN_AT(kModEmbedded));
-    }
-    out.Close(ZYN_AT(kModEmbedded));
-    dir.Rename(temporary, name, ZYN_AT(kModEmbedded));
-  } catch (const RunError&) {
-    dir.Discard(temporary);
-    throw;
+  DosNewFile out = dir.Create(name, name.substr(0, name.find('.')) + ".$$$", ZYN_AT(kModEmbedded));
+  for (const ImplodedBlob& part : file.parts) {
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[part.plainSize ? part.plainSize : 1]);
+    if (!buffer) throw RunError(kErrHeapOverflow, ZYN_AT(kModEmbedded), "no memory for a data file part");
+    ExplodeBlob(part, buffer.get());
+    out.Write(buffer.get(), part.plainSize, ZYN_AT(kModEmbedded));
   }
+  out.Commit(ZYN_AT(kModEmbedded));
 }
 
 void WriteMusicFile(const Issue& issue, const DosDir& dir) { WriteEmbeddedFile(issue.musicFile, dir); }

@@ -1,5 +1,10 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -44,6 +49,15 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 [[noreturn]] void Fail(int err, uint16_t fallback, uint16_t mod, uint16_t line, const std::string& what) {
   throw RunError(RunErrorCodeForErrno(err, fallback), mod, line, what + ": " + std::strerror(err));
 }
+// Runs a step of WholeFile, its failure the run-time error of its errno.
+template <typename F>
+auto AsRunError(uint16_t fallback, uint16_t mod, uint16_t line, F step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const std::system_error& e) {
+    throw RunError(RunErrorCodeForErrno(e.code().value(), fallback), mod, line, e.what());
+  }
+}
 }  // namespace
 
 namespace {
@@ -76,12 +90,21 @@ fs::path DosDir::PathFor(const std::string& name) const {
   return found ? *found : root_ / name;
 }
 
-DosFile DosDir::Create(const std::string& name, uint16_t mod, uint16_t line) const {
-  fs::path p = PathFor(name);
-  errno = 0;
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) Fail(errno, kErrAccessDenied, mod, line, "create " + p.string());
-  return DosFile(f);
+DosNewFile DosDir::Create(const std::string& name, const std::string& temporary, uint16_t mod,
+                          uint16_t line) const {
+  return DosNewFile(PathFor(temporary), PathFor(name), mod, line);
+}
+
+DosNewFile::DosNewFile(const fs::path& temporary, fs::path final, uint16_t mod, uint16_t line)
+    : file_(AsRunError(kErrAccessDenied, mod, line, [&] { return WholeFile(temporary); })), final_(std::move(final)) {}
+
+void DosNewFile::Write(const void* data, size_t size, uint16_t mod, uint16_t line) {
+  AsRunError(kErrDiskWrite, mod, line, [&] { file_.Write(data, size); });
+}
+
+void DosNewFile::Commit(uint16_t mod, uint16_t line) {
+  AsRunError(kErrDiskWrite, mod, line, [&] { file_.Close(); });
+  AsRunError(kErrAccessDenied, mod, line, [&] { file_.Replace(final_); });
 }
 
 DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const {
@@ -90,10 +113,26 @@ DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const
 #ifdef __EMSCRIPTEN__
   web::BringIn(*found);  // in the browser, a file the server holds arrives at its first opening
 #endif
-  errno = 0;
-  std::FILE* f = std::fopen(found->c_str(), "rb");
-  if (!f) Fail(errno, kErrAccessDenied, mod, line, "open " + found->string());
-  return DosFile(f);
+  // Not blocking in the opening, so a FIFO is refused like a device instead of waiting for a writer.
+  const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Fail(errno, kErrAccessDenied, mod, line, "open " + found->string());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    Fail(err, kErrDiskRead, mod, line, "open " + found->string());
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw RunError(kErrDiskRead, mod, line, "open " + found->string() + ": not a regular file");
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    Fail(err, kErrTooManyFiles, mod, line, "open " + found->string());
+  }
+  return DosFile(f, uint64_t(st.st_size));
 }
 
 void DosDir::Delete(const std::string& name, uint16_t mod, uint16_t line) const {
@@ -103,31 +142,12 @@ void DosDir::Delete(const std::string& name, uint16_t mod, uint16_t line) const 
   if (!fs::remove(*found, ec) || ec) Fail(ec ? ec.value() : ENOENT, kErrAccessDenied, mod, line, "delete " + found->string());
 }
 
-void DosDir::Rename(const std::string& from, const std::string& to, uint16_t mod, uint16_t line) const {
-  auto found = Find(from);
-  if (!found) throw RunError(kErrFileNotFound, mod, line, "rename " + from + ": not found");
-  const fs::path target = PathFor(to);
-  errno = 0;
-  if (std::rename(found->c_str(), target.c_str()) != 0)
-    Fail(errno, kErrAccessDenied, mod, line, "rename " + found->string() + " to " + target.string());
-}
-
-void DosDir::Discard(const std::string& name) const noexcept {
-  try {
-    if (auto found = Find(name)) {
-      std::error_code ec;
-      fs::remove(*found, ec);
-    }
-  } catch (...) {
-    // Nothing more can be done; the failure being reported matters more.
-  }
-}
-
-DosFile::DosFile(DosFile&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+DosFile::DosFile(DosFile&& o) noexcept : f_(o.f_), size_(o.size_) { o.f_ = nullptr; }
 DosFile& DosFile::operator=(DosFile&& o) noexcept {
   if (this != &o) {
     if (f_) std::fclose(f_);
     f_ = o.f_;
+    size_ = o.size_;
     o.f_ = nullptr;
   }
   return *this;
@@ -136,16 +156,17 @@ DosFile::~DosFile() {
   if (f_) std::fclose(f_);
 }
 
-void DosFile::Write(const void* data, size_t size, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "write: file not open");
-  errno = 0;
-  if (size && std::fwrite(data, 1, size, f_) != size) Fail(errno ? errno : ENOSPC, kErrDiskWrite, mod, line, "write");
-  // Push the bytes to the system now, so a full disk shows at this write.
-  if (std::fflush(f_) != 0) Fail(errno ? errno : ENOSPC, kErrDiskWrite, mod, line, "write");
+uint64_t DosFile::Position(uint16_t mod, uint16_t line) {
+  const off_t at = ftello(f_);
+  if (at < 0) Fail(errno, kErrDiskRead, mod, line, "read");
+  return uint64_t(at);
 }
 
 size_t DosFile::ReadSome(void* data, size_t size, uint16_t mod, uint16_t line) {
   if (!f_) throw RunError(103, mod, line, "read: file not open");
+  // Never past the size the file had when opened, whatever it has grown to.
+  const uint64_t at = Position(mod, line);
+  size = at >= size_ ? 0 : size_t(std::min<uint64_t>(size, size_ - at));
   size_t got = std::fread(data, 1, size, f_);
   if (got < size && std::ferror(f_)) Fail(errno ? errno : EIO, kErrDiskRead, mod, line, "read");
   return got;
@@ -162,6 +183,7 @@ void DosFile::Seek(uint64_t offset, uint16_t mod, uint16_t line) {
 
 bool DosFile::AtEnd(uint16_t mod, uint16_t line) {
   if (!f_) throw RunError(103, mod, line, "eof: file not open");
+  if (Position(mod, line) >= size_) return true;
   int c = std::fgetc(f_);
   if (c == EOF) {
     if (std::ferror(f_)) Fail(errno ? errno : EIO, kErrDiskRead, mod, line, "read");

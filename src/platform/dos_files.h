@@ -10,10 +10,12 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "platform/whole_file.h"
 
 namespace zyn {
 
 class DosFile;
+class DosNewFile;
 
 class DosDir {
  public:
@@ -27,17 +29,14 @@ class DosDir {
   // Whether the file can be opened for reading (here, or as the read-only fallback).
   bool Exists(const std::string& name) const { return FindForReading(name).has_value(); }
 
-  // Creates or replaces a file for writing.
-  DosFile Create(const std::string& name, uint16_t mod, uint16_t line) const;
-  // Opens an existing file for reading: the one here, else the fallback's.
+  // Starts the file that replaces `name` once it is written whole, under the
+  // name `temporary` (see WholeFile: nothing at either name is written through).
+  DosNewFile Create(const std::string& name, const std::string& temporary, uint16_t mod, uint16_t line) const;
+  // Opens an existing regular file for reading: the one here, else the
+  // fallback's. A link to one is read; anything else (a device, a FIFO, a
+  // folder) is a disk read error, at once.
   DosFile Open(const std::string& name, uint16_t mod, uint16_t line) const;
   void Delete(const std::string& name, uint16_t mod, uint16_t line) const;
-  // Gives the existing file `from` the name `to` in one step, replacing a file
-  // that matches `to` (so a reader never finds half of either).
-  void Rename(const std::string& from, const std::string& to, uint16_t mod, uint16_t line) const;
-  // Deletes the file if it is there and says nothing otherwise: the clean-up
-  // after a failure that is already being reported.
-  void Discard(const std::string& name) const noexcept;
 
   // A file that, when this directory has none of that name, is read from
   // `dir` instead (the copy an installed program ships). Only Exists and Open
@@ -54,7 +53,22 @@ class DosDir {
   std::filesystem::path fallbackDir_;
 };
 
-// An open file. Each operation takes the caller's error address.
+// A file being written, which takes its final name at Commit. Dropped before
+// (an error on the way), it is removed and the final name keeps its old file.
+class DosNewFile {
+ public:
+  void Write(const void* data, size_t size, uint16_t mod, uint16_t line);
+  void Commit(uint16_t mod, uint16_t line);
+
+ private:
+  friend class DosDir;
+  DosNewFile(const std::filesystem::path& temporary, std::filesystem::path final, uint16_t mod, uint16_t line);
+  WholeFile file_;
+  std::filesystem::path final_;
+};
+
+// An open file for reading, read no further than the size it had when opened.
+// Each operation takes the caller's error address.
 class DosFile {
  public:
   DosFile() = default;
@@ -62,7 +76,6 @@ class DosFile {
   DosFile& operator=(DosFile&&) noexcept;
   ~DosFile();
 
-  void Write(const void* data, size_t size, uint16_t mod, uint16_t line);
   // Reads exactly size bytes; a short read is error 100.
   void Read(void* data, size_t size, uint16_t mod, uint16_t line);
   // Reads up to size bytes and returns how many came (0 at the end).
@@ -73,8 +86,10 @@ class DosFile {
 
  private:
   friend class DosDir;
-  explicit DosFile(std::FILE* f) : f_(f) {}
+  DosFile(std::FILE* f, uint64_t size) : f_(f), size_(size) {}
+  uint64_t Position(uint16_t mod, uint16_t line);
   std::FILE* f_ = nullptr;
+  uint64_t size_ = 0;
 };
 
 // Maps an errno value to the run-time error code of the report.

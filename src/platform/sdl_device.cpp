@@ -18,6 +18,7 @@
 #include "common/keys.h"
 #include "common/run_error.h"
 #include "platform/png_file.h"
+#include "platform/whole_file.h"
 #include "screen/canvas.h"
 
 namespace zyn {
@@ -497,20 +498,23 @@ void SdlDevice::ToggleFullscreen() {
   Present(true);
 }
 
-bool SdlDevice::SaveCanvasPng(const std::string& path) {
-  Present(true);
-  return WriteRgbPng(path, canvas_.data(), kCanvasWidth, kCanvasHeight);
-}
-
 void SdlDevice::SaveScreenshot() {
-  namespace fs = std::filesystem;
-  for (int n = 0; n < 1000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ZYNSHOT%d.PNG", n);
-    std::error_code ec;
-    if (fs::exists(name, ec)) continue;
-    if (!SaveCanvasPng(name)) std::fprintf(stderr, "zynmag: could not save %s\n", name);
+  Present(true);
+  const std::vector<uint8_t> png = EncodeRgbPng(canvas_.data(), kCanvasWidth, kCanvasHeight);
+  if (png.empty()) {
+    std::fprintf(stderr, "zynmag: could not save a screenshot: the PNG encoder failed\n");
     return;
+  }
+  try {
+    // Written whole first, then given the first free number: a name taken by
+    // anything (a dangling link too) is skipped, never written through.
+    WholeFile file("ZYNSHOT.$$$");
+    file.Write(png.data(), png.size());
+    for (int n = 0; n < 1000; ++n)
+      if (file.TakeNewName("ZYNSHOT" + std::to_string(n) + ".PNG")) return;
+    std::fprintf(stderr, "zynmag: could not save a screenshot: ZYNSHOT0.PNG to ZYNSHOT999.PNG all exist\n");
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "zynmag: could not save a screenshot: %s\n", e.what());
   }
 }
 

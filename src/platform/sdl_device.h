@@ -58,8 +58,6 @@ class SdlDevice : public Device {
 
   // Shows the current state now (also done by every wait and poll).
   void Present(bool force = false);
-  // The canvas as last composed, for screenshots.
-  bool SaveCanvasPng(const std::string& path);
 
   // Set from a signal handler: the keyboard break from the terminal.
   static void RequestBreak() { breakRequested_.store(true); }
@@ -77,6 +75,7 @@ class SdlDevice : public Device {
   void PresentIfDue();
   SDL_Rect DestRect() const;
   void ToggleFullscreen();
+  // F12: the canvas as ZYNSHOTn.PNG, n the first number no entry of the folder has.
   void SaveScreenshot();
   uint64_t NowUs() const;
   uint32_t UsToNextRetrace() const;

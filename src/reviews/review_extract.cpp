@@ -53,16 +53,9 @@ void WriteReviewExtract(Device& d, const DosDir& dir, const PageBuffer& page, st
   // The new extract is written whole under a name of its own beside the old
   // one and takes the old one's place only once it is complete, so a full or
   // failing disk leaves the earlier extract as it was.
-  const std::string temporary = name.substr(0, name.size() - 4) + ".$$$";
-  try {
-    DosFile f = dir.Create(temporary, ZYN_AT(kModReviews));
-    f.Write(text.data(), text.size(), ZYN_AT(kModReviews));
-    f.Close(ZYN_AT(kModReviews));
-    dir.Rename(temporary, name, ZYN_AT(kModReviews));
-  } catch (const RunError&) {
-    dir.Discard(temporary);
-    throw;
-  }
+  DosNewFile f = dir.Create(name, name.substr(0, name.size() - 4) + ".$$$", ZYN_AT(kModReviews));
+  f.Write(text.data(), text.size(), ZYN_AT(kModReviews));
+  f.Commit(ZYN_AT(kModReviews));
 
   d.DelayMs(200);
   d.StartTone(1000);

@@ -1,16 +1,23 @@
 // Method-6 archives: their structure, Info-ZIP's unzip accepting every member
 // (with every way a stream can end), and the zynpack implode / explode / zip
 // commands.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -264,7 +271,7 @@ TEST(ZynpackCodec, ImplodeThenExplodeGivesTheFileBack) {
   }
 }
 
-// explode maps its input and writes its output in one block over whatever
+// explode maps its input and writes its output whole in place of whatever
 // file was there: the result is the decoded bytes and nothing else, from a
 // file or a pipe, however far the stream expands.
 TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
@@ -299,10 +306,18 @@ TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
   ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", "/dev/fd/" + std::to_string(fds[0]), out}), 0);
   close(fds[0]);
   EXPECT_EQ(ReadAll(out), text);
-  // Into a pipe, which cannot be cut to length or written at an offset.
+  // Into a pipe as standard output (OUT "-"), which cannot be cut to length,
+  // written at an offset or renamed over; the command's own line goes to stderr.
   ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(Cmd(zynpack::CmdExplode, {"explode", blob, "/dev/fd/" + std::to_string(fds[1])}), 0);
+  std::fflush(stdout);
+  const int savedStdout = dup(STDOUT_FILENO);
+  dup2(fds[1], STDOUT_FILENO);
   close(fds[1]);
+  const int piping = Cmd(zynpack::CmdExplode, {"explode", blob, "-"});
+  std::fflush(stdout);
+  dup2(savedStdout, STDOUT_FILENO);
+  close(savedStdout);
+  ASSERT_EQ(piping, 0);
   std::vector<uint8_t> piped(text.size() + 1);
   size_t got = 0;
   for (ssize_t n; (n = read(fds[0], piped.data() + got, piped.size() - got)) > 0;) got += size_t(n);
@@ -365,6 +380,139 @@ TEST(ZynpackCodec, ZipCommandWritesAnArchiveUnzipAccepts) {
   auto [status, out] = Shell("unzip -t '" + (tmp.path / "out.zip").string() + "'");
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("FILE3.TXT"), std::string::npos) << out;  // stored without directories
+}
+
+
+// ---------------------------------------------------------------------------
+// Every file a command writes: made whole under OUT.tmp and renamed over OUT,
+// so a link at OUT is replaced, not written through, and a failed write
+// leaves the old OUT, no temporary, and the reason in the message.
+
+const fs::path kFixtureIssue = fs::path(ZYN_SOURCE_DIR) / "tests" / "fixture-issue";
+
+// Each command with its OUT in `dir`, from inputs made there.
+struct WritingCommand {
+  const char* what;
+  int (*cmd)(int, char**);
+  std::function<std::vector<std::string>(const fs::path& dir, const std::string& out)> args;
+};
+
+std::vector<WritingCommand> WritingCommands() {
+  auto input = [](const fs::path& dir) {
+    const fs::path in = dir / "in.txt";
+    if (!fs::exists(in)) WriteAll(in, Words(30000, 11));
+    return in.string();
+  };
+  return {
+      {"implode", zynpack::CmdImplode,
+       [=](const fs::path& dir, const std::string& out) -> std::vector<std::string> {
+         return {"implode", input(dir), out};
+       }},
+      {"explode", zynpack::CmdExplode,
+       [=](const fs::path& dir, const std::string& out) -> std::vector<std::string> {
+         const std::string blob = (dir / "in.blob").string();
+         if (!fs::exists(blob)) WriteAll(blob, zynpack::ImplodeSmallest(Words(30000, 11), {}, {}));
+         return {"explode", blob, out};
+       }},
+      {"zip", zynpack::CmdZip,
+       [=](const fs::path& dir, const std::string& out) -> std::vector<std::string> {
+         return {"zip", out, input(dir)};
+       }},
+      {"shots", zynpack::CmdShots,
+       [](const fs::path&, const std::string& out) -> std::vector<std::string> {
+         return {"shots", kFixtureIssue.string(), out};
+       }},
+      {"build", zynpack::CmdBuild,
+       [](const fs::path&, const std::string& out) -> std::vector<std::string> {
+         return {"build", "--symbol", "Fixture", "--out", out, kFixtureIssue.string()};
+       }},
+  };
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(ZynpackFiles, ALinkAtOutIsReplacedNotWrittenThrough) {
+  for (const WritingCommand& c : WritingCommands()) {
+    SCOPED_TRACE(c.what);
+    TempDir here, outside;
+    const std::vector<uint8_t> elsewhere = {'k', 'e', 'e', 'p'};
+    WriteAll(outside.path / "victim", elsewhere);
+    const fs::path out = here.path / "OUT";
+    // The inputs first, so the link is all the folder holds at OUT's names.
+    c.args(here.path, out.string());
+    fs::create_symlink(outside.path / "victim", out);
+    fs::create_symlink(outside.path / "victim", out.string() + ".tmp");
+    ASSERT_EQ(Cmd(c.cmd, c.args(here.path, out.string())), 0);
+    EXPECT_EQ(ReadAll(outside.path / "victim"), elsewhere);
+    EXPECT_EQ(Entries(outside.path), std::vector<std::string>{"victim"});
+    EXPECT_EQ(fs::symlink_status(out).type(), fs::file_type::regular);
+    EXPECT_GT(fs::file_size(out), 100u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out.string() + ".tmp")));
+  }
+}
+
+TEST(ZynpackFiles, AFailedWriteLeavesTheOldOutAndSaysWhy) {
+  for (const WritingCommand& c : WritingCommands()) {
+    SCOPED_TRACE(c.what);
+    TempDir here, elsewhere;
+    const fs::path out = here.path / "OUT", err = elsewhere.path / "stderr";
+    const std::vector<std::string> args = c.args(here.path, out.string());
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteAll(out, old);
+    const auto before = Entries(here.path);
+    // A file-size limit imitates a full disk, in a child so the limit stays there.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);  // as zynpack's main does
+      const rlimit lim{1000, 1000};
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0 || fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(77);
+      _exit(Cmd(c.cmd, args));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot set a file-size limit here";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadAll(out), old);
+    EXPECT_EQ(Entries(here.path), before);
+    const std::vector<uint8_t> said = ReadAll(err);
+    const std::string message(said.begin(), said.end());
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+  }
+}
+
+// `zynpack --help`, each command's --help and the manual page name every option.
+TEST(ZynpackFiles, HelpAndManualPageNameEveryOption) {
+  const fs::path zynpack = fs::path(ZYN_BINARY_DIR) / "zynpack";
+  ASSERT_TRUE(fs::exists(zynpack));
+  auto [status, help] = Shell("'" + zynpack.string() + "' --help");
+  ASSERT_EQ(status, 0) << help;
+  std::ifstream manFile(fs::path(ZYN_SOURCE_DIR) / "man" / "zynpack.1.in");
+  const std::string man((std::istreambuf_iterator<char>(manFile)), std::istreambuf_iterator<char>());
+  struct Option {
+    const char* name;
+    std::vector<const char*> commands;
+  } options[] = {{"--dict", {"implode", "zip"}}, {"--trees", {"implode", "zip"}}, {"--size", {"explode"}},
+                 {"--check", {"build"}},         {"--plain", {"build"}},          {"--threads", {"build"}},
+                 {"--symbol", {"build"}},        {"--out", {"build"}},            {"--help", {}}};
+  for (const Option& o : options) {
+    SCOPED_TRACE(o.name);
+    EXPECT_NE(help.find(o.name), std::string::npos) << help;
+    std::string roff;
+    for (const char* ch = o.name; *ch; ++ch) roff += *ch == '-' ? std::string("\\-") : std::string(1, *ch);
+    EXPECT_NE(man.find(roff), std::string::npos);
+    for (const char* command : o.commands) {
+      auto [s, usage] = Shell("'" + zynpack.string() + "' " + command + " --help");
+      EXPECT_NE(usage.find(o.name), std::string::npos) << usage;
+    }
+  }
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ TEST_F(DosDirTest, NamesMatchWithoutRegardToCase) {
 TEST_F(DosDirTest, CreateReplacesAnExistingFileOfAnyCase) {
   Touch("zynissue.idx", "old contents that are longer");
   DosDir dir(root_);
-  DosFile f = dir.Create("ZYNISSUE.IDX", ZYN_AT(kModFiles));
+  DosNewFile f = dir.Create("ZYNISSUE.IDX", "ZYNISSUE.$$$", ZYN_AT(kModFiles));
   f.Write("new", 3, ZYN_AT(kModFiles));
-  f.Close(ZYN_AT(kModFiles));
+  f.Commit(ZYN_AT(kModFiles));
   EXPECT_EQ(fs::file_size(root_ / "zynissue.idx"), 3u);
+  EXPECT_FALSE(fs::exists(root_ / "ZYNISSUE.$$$"));
   EXPECT_FALSE(fs::exists(root_ / "ZYNISSUE.IDX") && !fs::equivalent(root_ / "ZYNISSUE.IDX", root_ / "zynissue.idx"));
 }
 
@@ -107,32 +108,28 @@ TEST_F(DosDirTest, FailuresCarryTheirRunTimeErrorCodes) {
               f.Read(buf, sizeof buf, ZYN_AT(kModFiles));
             }),
             kErrDiskRead);
-  EXPECT_EQ(CodeOf([&] { dir.Create("adir", ZYN_AT(kModFiles)); }), kErrAccessDenied);
-  EXPECT_EQ(CodeOf([&] { DosDir(root_ / "short.dat").Create("x", ZYN_AT(kModFiles)); }), kErrPathNotFound);
+  EXPECT_EQ(CodeOf([&] { dir.Create("x", "adir", ZYN_AT(kModFiles)); }), kErrAccessDenied);
+  EXPECT_EQ(CodeOf([&] { dir.Create("adir", "x.$$$", ZYN_AT(kModFiles)).Commit(ZYN_AT(kModFiles)); }), kErrAccessDenied);
+  EXPECT_EQ(CodeOf([&] { DosDir(root_ / "short.dat").Create("x", "x.$$$", ZYN_AT(kModFiles)); }), kErrPathNotFound);
 }
 
-// Rename takes the place of a file of any case in one step; Discard says
-// nothing whatever it finds.
-TEST_F(DosDirTest, RenameReplacesAndDiscardIsSilent) {
-  Touch("new.$$$", "new");
-  Touch("old.rev", "old");
-  DosDir dir(root_);
-  dir.Rename("NEW.$$$", "OLD.REV", ZYN_AT(kModFiles));
-  EXPECT_FALSE(fs::exists(root_ / "new.$$$"));
-  EXPECT_EQ(fs::file_size(root_ / "old.rev"), 3u);
-  EXPECT_EQ(std::ifstream(root_ / "old.rev").get(), 'n');
-  EXPECT_FALSE(fs::exists(root_ / "OLD.REV") && !fs::equivalent(root_ / "OLD.REV", root_ / "old.rev"));
-
-  EXPECT_EQ(CodeOf([&] { dir.Rename("missing.$$$", "x.rev", ZYN_AT(kModFiles)); }), kErrFileNotFound);
-  Touch("a.$$$", "a");
+// A file that cannot take its final name (a folder is there) is gone again,
+// and what was at the final name stays as it was.
+TEST_F(DosDirTest, AFileThatCannotTakeItsNameLeavesNoTemporary) {
   fs::create_directories(root_ / "full.rev" / "inside");
-  EXPECT_NE(CodeOf([&] { dir.Rename("a.$$$", "full.rev", ZYN_AT(kModFiles)); }), 0);
-  EXPECT_TRUE(fs::exists(root_ / "a.$$$"));
-
-  dir.Discard("A.$$$");
-  EXPECT_FALSE(fs::exists(root_ / "a.$$$"));
-  dir.Discard("missing.$$$");
-  DosDir(root_ / "nowhere").Discard("x");
+  DosDir dir(root_);
+  EXPECT_NE(CodeOf([&] {
+              DosNewFile f = dir.Create("FULL.REV", "full.$$$", ZYN_AT(kModFiles));
+              f.Write("a", 1, ZYN_AT(kModFiles));
+              f.Commit(ZYN_AT(kModFiles));
+            }),
+            0);
+  EXPECT_FALSE(fs::exists(root_ / "full.$$$"));
+  EXPECT_TRUE(fs::is_directory(root_ / "full.rev" / "inside"));
+  // Dropped before its commit (an error on the way), a file is not left either.
+  { DosNewFile f = dir.Create("half.rev", "half.$$$", ZYN_AT(kModFiles)); }
+  EXPECT_FALSE(fs::exists(root_ / "half.$$$"));
+  EXPECT_FALSE(fs::exists(root_ / "half.rev"));
 }
 
 TEST_F(DosDirTest, TheErrorAddressNamesTheCallingPlace) {
@@ -157,9 +154,9 @@ TEST_F(DosDirTest, AFullDiskIsADiskWriteError) {
     DosDir dir(root_);
     std::vector<char> block(4000, 'x');
     try {
-      DosFile f = dir.Create("big.dat", ZYN_AT(kModFiles));
+      DosNewFile f = dir.Create("big.dat", "big.$$$", ZYN_AT(kModFiles));
       f.Write(block.data(), block.size(), ZYN_AT(kModFiles));
-      f.Close(ZYN_AT(kModFiles));
+      f.Commit(ZYN_AT(kModFiles));
     } catch (const RunError& e) {
       _exit(e.code() == kErrDiskWrite ? 0 : 1);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -638,6 +639,93 @@ TEST_F(FaultWindowTest, TheTerminalIsLeftInItsOwnColours) {
       start = end + 1;
     }
     EXPECT_EQ(out.rfind("\x1b["), out.rfind("\x1b[0m")) << "the last colour code is not the reset";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A hostile folder: something placed at every name the program writes or
+// reads, by a neighbour who shares the folder.
+
+// Links at every name the program writes (the data files and their temporary
+// names, an extract and its temporary name) point out of the folder, and a
+// dangling one sits at the first screenshot's name: nothing outside changes,
+// the program works (the extract, a screenshot under the next free number)
+// and ends normally.
+TEST_F(FaultWindowTest, LinksAtEveryNameItWritesChangeNothingOutside) {
+  Keys keys = kToReviewPage;
+  keys.push_back("e");
+  const Replay saved = Headless(keys);
+  ASSERT_FALSE(saved.extractName.empty());
+  const std::string extractStem = saved.extractName.substr(0, saved.extractName.size() - 4);
+
+  TempDir dir("hostile"), outside("hostile-outside");
+  std::vector<std::string> names = {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt", "ZYNISSUE.$$$", "zynissue.$$$",
+                                    saved.extractName, extractStem + ".$$$"};
+  for (const std::string& name : names) {
+    WriteAll(outside.path / ("victim-" + name), "not the magazine's: " + name);
+    fs::create_symlink(outside.path / ("victim-" + name), dir.path / name);
+  }
+  fs::create_symlink(outside.path / "no-such-shot", dir.path / "ZYNSHOT0.PNG");
+  auto outsideNow = [&] {
+    std::map<std::string, std::string> files;
+    for (auto& e : fs::directory_iterator(outside.path)) files[e.path().filename().string()] = ReadAll(e.path());
+    return files;
+  };
+  const auto before = outsideNow();
+  // The names outside that were changed, made or removed.
+  auto changedOutside = [&] {
+    std::vector<std::string> changed;
+    auto now = outsideNow();
+    for (auto& [name, bytes] : now)
+      if (!before.count(name) || before.at(name) != bytes) changed.push_back(name);
+    for (auto& [name, bytes] : before)
+      if (!now.count(name)) changed.push_back(name);
+    return changed;
+  };
+
+  auto p = Start(dir.path);
+  const bool started = AtDeviceMenu(*p);
+  EXPECT_EQ(changedOutside(), std::vector<std::string>{}) << "a data file was written through a link";
+  ASSERT_TRUE(started) << p->Stderr();
+  Reach(*p, kToReviewPage);
+  ASSERT_TRUE(p->Key("F12"));
+  ASSERT_TRUE(p->Key("e"));
+  EXPECT_TRUE(Shows(*p, saved));
+  std::string written;
+  for (int i = 0; i < 30 && (written = ReadAll(dir.path / saved.extractName)) != saved.extract; ++i) SleepMs(100);
+  EXPECT_EQ(written, saved.extract);
+  EXPECT_EQ(fs::symlink_status(dir.path / saved.extractName).type(), fs::file_type::regular);
+  test::Image shot;
+  EXPECT_TRUE(test::ReadPng((dir.path / "ZYNSHOT1.PNG").string(), shot));
+  EXPECT_EQ(shot.width, kCanvasWidth);
+  EXPECT_EQ(fs::symlink_status(dir.path / "ZYNSHOT0.PNG").type(), fs::file_type::symlink);
+  Type(*p, {"Escape", "Escape", "Escape", "Escape"});  // page, list, group menu, quit
+  ExpectNormalEnd(*p, dir.path);
+  EXPECT_EQ(changedOutside(), std::vector<std::string>{});
+  EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+}
+
+// The index replaced while the magazine runs by a link to /dev/zero or by a
+// FIFO no one writes, then the sort order toggled on the options page (which
+// loads the index again): "Disk read error", not an endless loading or a wait.
+TEST_F(FaultWindowTest, ASpecialFileAsTheIndexIsADiskReadError) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("special");
+    auto p = Start(dir.path);
+    ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+    Reach(*p, kToOptions);
+    ASSERT_TRUE(fs::remove(dir.path / "zynissue.idx"));
+    c.make(dir.path / "zynissue.idx");
+    ASSERT_TRUE(p->Key("t"));
+    ExpectReport(*p, kErrDiskRead);
   }
 }
 

@@ -103,6 +103,13 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   test::Image saved;
   for (int i = 0; i < 50 && !test::ReadPng((dir.path / "ZYNSHOT0.PNG").string(), saved); ++i) usleep(100000);
   EXPECT_TRUE(test::DifferingPixels(saved, expectedOn) == 0 || test::DifferingPixels(saved, expectedOff) == 0);
+  // A second F12 takes the next number; the first screenshot stays as it was.
+  const std::string first = test::ReadAll(dir.path / "ZYNSHOT0.PNG");
+  ASSERT_TRUE(p.Key("F12"));
+  test::Image second;
+  for (int i = 0; i < 50 && !test::ReadPng((dir.path / "ZYNSHOT1.PNG").string(), second); ++i) usleep(100000);
+  EXPECT_TRUE(test::DifferingPixels(second, expectedOn) == 0 || test::DifferingPixels(second, expectedOff) == 0);
+  EXPECT_EQ(test::ReadAll(dir.path / "ZYNSHOT0.PNG"), first);
 
   ASSERT_TRUE(p.Key("s"));
   // The title picture, faded in, until a key.

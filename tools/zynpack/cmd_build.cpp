@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <system_error>
 
+#include "platform/whole_file.h"
 #include "zynpack/build_emit.h"
 #include "zynpack/build_issue.h"
 #include "zynpack/commands.h"
@@ -31,18 +32,16 @@ void BuildUsage(FILE* to) {
       to);
 }
 
-bool WriteFile(const fs::path& path, const void* data, size_t size) {
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    out.close();
-    if (!out) return false;
+// Writes the file whole under PATH.tmp and renames it over PATH (see
+// WholeFile); false, with the reason said, if that fails.
+bool WriteFile(const char* cmd, const fs::path& path, const void* data, size_t size) {
+  try {
+    zyn::WriteWholeFile(path, path.string() + ".tmp", data, size);
+    return true;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "zynpack %s: cannot write %s: %s\n", cmd, path.c_str(), e.what());
+    return false;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  return !ec;
 }
 
 bool Report(const Diag& diag) {
@@ -61,16 +60,10 @@ bool WritePlain(const fs::path& dir, const IssueData& issue) {
   const std::pair<const char*, const std::vector<uint8_t>*> files[] = {
       {"ZYNISSUE.MUS", &issue.music}, {"zynissue.idx", &issue.index}, {"zynissue.txt", &issue.text}};
   for (const auto& [name, bytes] : files)
-    if (!WriteFile(dir / name, bytes->data(), bytes->size())) {
-      std::fprintf(stderr, "zynpack build: cannot write %s\n", (dir / name).c_str());
-      return false;
-    }
+    if (!WriteFile("build", dir / name, bytes->data(), bytes->size())) return false;
   for (const ArticleData& a : issue.articles) {
     const fs::path p = dir / "articles" / (std::to_string(a.id) + ".txt");
-    if (!WriteFile(p, a.text.data(), a.text.size())) {
-      std::fprintf(stderr, "zynpack build: cannot write %s\n", p.c_str());
-      return false;
-    }
+    if (!WriteFile("build", p, a.text.data(), a.text.size())) return false;
   }
   return true;
 }
@@ -149,10 +142,7 @@ int CmdBuild(int argc, char** argv) {
   const std::string code = EmitIssueSource(issue, blobs, symbol, fs::path(src).filename().string().empty()
                                                                      ? src
                                                                      : fs::path(src).filename().string());
-  if (!WriteFile(out, code.data(), code.size())) {
-    std::fprintf(stderr, "zynpack build: cannot write %s\n", out.c_str());
-    return 1;
-  }
+  if (!WriteFile("build", out, code.data(), code.size())) return 1;
   std::printf("zynpack build: %s -> %s (%s)\n%s", src.c_str(), out.c_str(), symbol.c_str(),
               Summary(issue, blobs).c_str());
   return 0;
@@ -191,10 +181,7 @@ int CmdShots(int argc, char** argv) {
   }
   if (!diag.Failed() && shots.empty()) diag.Error(dir, 0, "no screen shots (NN-name.png) in the folder");
   if (!Report(diag)) return 1;
-  if (!WriteFile(argv[2], dat.data(), dat.size())) {
-    std::fprintf(stderr, "zynpack shots: cannot write %s\n", argv[2]);
-    return 1;
-  }
+  if (!WriteFile("shots", argv[2], dat.data(), dat.size())) return 1;
   std::printf("zynpack shots: %zu pictures, %zu bytes -> %s\n", shots.size(), dat.size(), argv[2]);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "embedded/explode.h"
+#include "platform/whole_file.h"
 #include "zynpack/commands.h"
 #include "zynpack/implode.h"
 #include "zynpack/zip.h"
@@ -125,26 +126,19 @@ void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
   }
 }
 
-// Writes the whole file in one block. An existing regular file is written
-// over in place and then cut to length: its pages and blocks are reused
-// instead of being freed by a truncation and allocated again. Anything else
-// that exists (a pipe, a device) is simply written to.
+// OUT "-": the bytes go to standard output (a pipe, a terminal), and the
+// command's own line to stderr.
+bool ToStdout(const std::string& path) { return path == "-"; }
+
+// Writes OUT whole: under OUT.tmp, renamed over OUT once complete (see
+// WholeFile), so a failure leaves the old OUT and a link at OUT is replaced.
 void WriteFile(const std::string& path, std::span<const uint8_t> data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  try {
-    WriteAll(fd, path, data);
-    if (regular && st.st_size > off_t(data.size()) && ::ftruncate(fd, off_t(data.size())) != 0)
-      throw Failure{path + ": " + std::strerror(errno)};
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) throw Failure{path + ": " + std::strerror(errno)};
+  if (ToStdout(path)) return WriteAll(STDOUT_FILENO, "standard output", data);
+  zyn::WriteWholeFile(path, path + ".tmp", data.data(), data.size());
 }
+
+// The command's summary line, where it does not mix with the output.
+FILE* SummaryTo(const std::string& out) { return ToStdout(out) ? stderr : stdout; }
 
 // The settings options shared by implode and zip; unset ones are chosen.
 struct SettingsArgs {
@@ -190,18 +184,19 @@ const char kImplodeUsage[] =
     "usage: zynpack implode [--dict 4k|8k] [--trees 2|3] IN OUT\n"
     "  Writes OUT as a blob: the 16-bit flags word (2: 8 KB dictionary, 4: three\n"
     "  trees) and the imploded stream, which decodes by the end rule alone.\n"
-    "  Settings not given are chosen for the smallest blob.\n";
+    "  Settings not given are chosen for the smallest blob. OUT - is standard output.\n";
 
 const char kExplodeUsage[] =
     "usage: zynpack explode [--size N] IN OUT\n"
     "  Decodes the blob IN (flags word + stream) to OUT: by the end rule, or\n"
-    "  exactly N bytes with --size. Malformed input is refused.\n";
+    "  exactly N bytes with --size. Malformed input is refused and OUT left as it\n"
+    "  was. OUT - is standard output.\n";
 
 const char kZipUsage[] =
     "usage: zynpack zip [--dict 4k|8k] [--trees 2|3] OUT.zip FILE...\n"
     "  Writes a ZIP archive whose members are imploded (method 6), each stored\n"
     "  under its file name without directories. Settings not given are chosen\n"
-    "  per member for the smallest size.\n";
+    "  per member for the smallest size. OUT.zip - is standard output.\n";
 
 }  // namespace
 
@@ -219,7 +214,7 @@ int CmdImplode(int argc, char** argv) {
     std::vector<uint8_t> data = ReadFile(paths[0]);
     std::vector<uint8_t> blob = ImplodeSmallest(data, s.large, s.three);
     WriteFile(paths[1], blob);
-    std::printf("%s: %zu -> %zu bytes, flags %u\n", paths[0].c_str(), data.size(), blob.size(),
+    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes, flags %u\n", paths[0].c_str(), data.size(), blob.size(),
                 unsigned(blob[0] | blob[1] << 8));
     return 0;
   } catch (const Failure& f) {
@@ -283,7 +278,7 @@ int CmdExplode(int argc, char** argv) {
       throw Failure{paths[0] + ": " + zyn::ExplodeStatusText(r.status) + " (after " +
                     std::to_string(r.written) + " bytes)"};
     WriteFile(paths[1], {out->data(), r.written});
-    std::printf("%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), r.written);
+    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), r.written);
     return 0;
   } catch (const Failure& f) {
     return Fail("explode", f.what, nullptr);
@@ -318,7 +313,7 @@ int CmdZip(int argc, char** argv) {
     ZipOptions options{s.large, s.three};
     std::vector<uint8_t> zip = ImplodeZip(inputs, options);
     WriteFile(paths[0], zip);
-    std::printf("%s: %zu members, %zu bytes\n", paths[0].c_str(), inputs.size(), zip.size());
+    std::fprintf(SummaryTo(paths[0]), "%s: %zu members, %zu bytes\n", paths[0].c_str(), inputs.size(), zip.size());
     return 0;
   } catch (const Failure& f) {
     return Fail("zip", f.what, nullptr);
