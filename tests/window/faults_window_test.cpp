@@ -692,8 +692,8 @@ TEST_F(FaultWindowTest, HangUpLostDisplayAndDestroyedWindowEndThroughTheShutDown
     EXPECT_EQ(ProcessesIn(dir.path), std::vector<int>{}) << "left running";
     const std::vector<std::string> lines = MessageLines(err);
     if (c.message) {
-      ASSERT_EQ(lines.size(), 1u) << err;
-      EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+      EXPECT_EQ(lines.size(), 1u) << err;
+      EXPECT_TRUE(!lines.empty() && lines[0].find(c.message) != std::string::npos) << err;
     } else {
       EXPECT_EQ(lines, std::vector<std::string>{}) << err;
     }
