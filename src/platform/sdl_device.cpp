@@ -121,9 +121,17 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
 }
 
 SdlDevice::~SdlDevice() {
+#ifdef ZYN_HAVE_X11
+  // A window destroyed a moment ago (a signal ended the run first): a round
+  // trip brings in its DestroyNotify.
+  if (xDisplay_ && !WindowGone()) {
+    XSync(static_cast<Display*>(xDisplay_), False);
+    Pump(0);
+  }
+#endif
   // SDL would hide and destroy a window that is no more, and wait on the X
-  // server for the window's unmapping, which never comes, or on a connection
-  // that is dead: the process ends without it.
+  // server for the window's unmapping, which never comes, or spin on a
+  // connection that is dead: the process ends without it.
   if (WindowGone()) return;
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
