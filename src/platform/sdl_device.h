@@ -68,8 +68,6 @@ class SdlDevice : public Device {
   // ask to quit as closing the window does. Called before SDL starts, so SDL
   // installs no handlers of its own.
   static void CatchSignals();
-  // Set from a signal handler: the keyboard break from the terminal.
-  static void RequestBreak() { breakRequested_.store(true); }
 
   // The window is no more: destroyed from outside, or its display connection
   // lost. The magazine ends as when it is closed, and nothing is shown again.
