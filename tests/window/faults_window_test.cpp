@@ -631,16 +631,17 @@ std::vector<int> ProcessesIn(const fs::path& dir) {
   return out;
 }
 
-// What the program wrote on stderr, without the trace lines the window tests
-// ask for and SDL's note of its disk audio driver.
+// The lines the program and Xlib wrote on stderr, without the trace lines the
+// window tests ask for (SDL's and the sanitizers' notes are neither).
 std::vector<std::string> MessageLines(const std::string& err) {
   std::vector<std::string> out;
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);) {
     const bool trace = line.rfind("zynmag: extended memory ", 0) == 0 || line.rfind("zynmag: key to frame ", 0) == 0 ||
-                       (line.rfind("zynmag: ", 0) == 0 && line.find(" at ") != std::string::npos &&
+                       (line.find(" at ") != std::string::npos &&
                         line.find_last_not_of("0123456789") == line.rfind(' '));
-    if (!trace && line.rfind("CRITICAL: ", 0) != 0 && !line.empty()) out.push_back(line);
+    const bool ours = line.rfind("zynmag: ", 0) == 0, xlib = line.rfind("X", 0) == 0;
+    if ((ours || xlib) && !trace) out.push_back(line);
   }
   return out;
 }
