@@ -42,8 +42,6 @@ void Usage(std::FILE* to) {
       to);
 }
 
-void OnInterrupt(int) { zyn::SdlDevice::RequestBreak(); }
-
 long long WallMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -52,6 +50,8 @@ long long WallMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The break and the quit signals are the magazine's from the first line on.
+  zyn::SdlDevice::CatchSignals();
   zyn::DisplayOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -99,9 +99,6 @@ int main(int argc, char** argv) {
     zyn::SdlDevice device(title, options,
                           zyn::ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
     zyn::HostMachine machine;
-    // SIGINT is the keyboard break. SIGTERM is left to SDL, which turns it into
-    // a quit event: the normal end, as when the window is closed.
-    signal(SIGINT, OnInterrupt);
 
     zyn::Magazine m(device, music, dir, issue, machine);
     if (std::getenv("ZYN_TRACE")) {
@@ -111,6 +108,8 @@ int main(int argc, char** argv) {
     }
     zyn::Outcome outcome = zyn::RunMagazine(m);
     zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);
+    // A lost display ends through the shut-down, yet the run failed.
+    if (device.DisplayLost() && outcome.status == 0) return 1;
     return outcome.status;
   } catch (const zyn::RunError& e) {
     std::fprintf(stderr, "zynmag: run-time error %u at %u:%u (%s)\n", e.code(), e.segment(), e.offset(), e.what());

@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include "platform/sdl_device.h"
 
+#include <signal.h>
+
 #ifdef ZYN_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -24,6 +26,7 @@
 namespace zyn {
 
 std::atomic<bool> SdlDevice::breakRequested_{false};
+std::atomic<bool> SdlDevice::quitRequested_{false};
 
 namespace {
 
@@ -37,14 +40,24 @@ constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
 
 
 #ifdef ZYN_HAVE_X11
+// The magazine's window, once it has one. A window destroyed from outside
+// refuses every request that names it until the magazine has seen its end;
+// that end is reported once, by the device, not request by request.
+Window ownWindow = 0;
+
 // An X error is reported and the run goes on: Xlib's own handler would end
 // the process with status 1, in place of the status the magazine ends with.
 int ReportXError(Display* display, XErrorEvent* e) {
+  if (ownWindow && e->resourceid == ownWindow && (e->error_code == BadWindow || e->error_code == BadDrawable))
+    return 0;
   char text[160] = "";
   XGetErrorText(display, e->error_code, text, sizeof text);
   std::fprintf(stderr, "zynmag: the display refused a request (%s, request %d)\n", text, int(e->request_code));
   return 0;
 }
+
+// A lost connection is reported by the device's own exit handler, once.
+int QuietIOError(Display*) { return 0; }
 #endif
 
 }  // namespace
@@ -88,7 +101,18 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
 #ifdef ZYN_HAVE_X11
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) xDisplay_ = wm.info.x11.display;
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    xDisplay_ = wm.info.x11.display;
+    xWindow_ = wm.info.x11.window;
+    ownWindow = wm.info.x11.window;
+    // A lost connection (the client killed, the X server gone) would end the
+    // process inside Xlib, with the data files left: instead Xlib returns to
+    // the device, which ends the magazine through its shut-down.
+    XSetIOErrorHandler(&QuietIOError);
+    XSetIOErrorExitHandler(wm.info.x11.display, &SdlDevice::OnDisplayLost, this);
+    // SDL says nothing of a window destroyed from outside; X does.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
 #endif
 
   for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
@@ -98,6 +122,18 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
 }
 
 SdlDevice::~SdlDevice() {
+#ifdef ZYN_HAVE_X11
+  // A window destroyed a moment ago (a signal ended the run first): a round
+  // trip brings in its DestroyNotify.
+  if (xDisplay_ && !WindowGone()) {
+    XSync(static_cast<Display*>(xDisplay_), False);
+    Pump(0);
+  }
+#endif
+  // SDL would hide and destroy a window that is no more, and wait on the X
+  // server for the window's unmapping, which never comes, or spin on a
+  // connection that is dead: the process ends without it.
+  if (WindowGone()) return;
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -133,9 +169,13 @@ Rgb SdlDevice::GetPaletteEntry(uint8_t i) {
   // A fade reads every entry once a pass: give each pass its cost, so a whole
   // fade is seen rather than skipped.
   // Only the graphics screen shows the palette here, so only there does a fade take time.
-  if (++paletteReads_ % 256 == 0 && !closeRequested_ && mode_ == ScreenMode::Graphics) {
-    PresentIfDue();
-    SDL_Delay(kFadePassMs);
+  // Each pass is a wait, so the break ends a fade as it ends any other wait.
+  if (++paletteReads_ % 256 == 0) {
+    CheckBreak();
+    if (!closeRequested_ && mode_ == ScreenMode::Graphics) {
+      PresentIfDue();
+      SDL_Delay(kFadePassMs);
+    }
   }
   return palette_[i];
 }
@@ -232,27 +272,63 @@ void SdlDevice::StopTone() {
   if (tone_.stop) tone_.stop();
 }
 
-void SdlDevice::CheckBreakAndClose() {
+void SdlDevice::CheckBreak() {
   if (breakRequested_.exchange(false) || breakPending_) {
     breakPending_ = false;
     throw KeyboardBreak();
   }
+}
+
+void SdlDevice::CheckBreakAndClose() {
+  CheckBreak();
+  TakeQuitRequest();
   if (closeRequested_ && !closeReported_) {
     closeReported_ = true;
     throw WindowClosed();
   }
 }
 
+void SdlDevice::TakeQuitRequest() {
+  if (quitRequested_.exchange(false)) closeRequested_ = true;
+}
+
+void SdlDevice::CatchSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction a {};
+  sigemptyset(&a.sa_mask);
+  a.sa_flags = SA_RESTART;
+  a.sa_handler = [](int) { breakRequested_.store(true); };
+  sigaction(SIGINT, &a, nullptr);
+  a.sa_handler = [](int) { quitRequested_.store(true); };
+  sigaction(SIGTERM, &a, nullptr);
+  sigaction(SIGHUP, &a, nullptr);
+}
+
+void SdlDevice::NoteWindowGone(const char* why) {
+  if (!WindowGone()) std::fprintf(stderr, "zynmag: %s\n", why);
+  closeRequested_ = true;
+}
+
+void SdlDevice::OnDisplayLost(_XDisplay*, void* self) {
+  auto* device = static_cast<SdlDevice*>(self);
+  if (device->displayLost_) return;
+  device->NoteWindowGone("the connection to the display was lost");
+  device->displayLost_ = true;
+}
+
 void SdlDevice::Pump(uint32_t waitUs) {
+  TakeQuitRequest();
+  // No window, no input: and nothing more is asked of the display.
+  if (WindowGone()) return;
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {
     HandleEvent(e);
     any = true;
   }
-  if (any || waitUs == 0 || closeRequested_) return;
+  if (any || waitUs == 0 || closeRequested_ || WindowGone()) return;
   WaitForEvents(waitUs);
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (!WindowGone() && SDL_PollEvent(&e)) HandleEvent(e);
 }
 
 // Sleeps until input may be there, or waitUs have passed; a signal ends it early.
@@ -267,7 +343,7 @@ void SdlDevice::WaitForEvents(uint32_t waitUs) {
   if (xDisplay_) {
     auto* display = static_cast<Display*>(xDisplay_);
     XFlush(display);
-    if (XPending(display) > 0) return;
+    if (WindowGone() || XPending(display) > 0) return;
     pollfd p{ConnectionNumber(display), POLLIN, 0};
     // To the microsecond, so the wait ends at the retrace and not up to a millisecond after.
     const timespec t{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
@@ -284,6 +360,17 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       closeRequested_ = true;
       break;
+#ifdef ZYN_HAVE_X11
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow_ && !windowGone_) {
+          NoteWindowGone("the window was destroyed from outside");
+          windowGone_ = true;
+        }
+      }
+      break;
+#endif
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
@@ -446,6 +533,7 @@ void SdlDevice::Present(bool force) {
 }
 
 void SdlDevice::Blit() {
+  if (WindowGone()) return;
   if (!surface_) {
     surface_ = SDL_GetWindowSurface(window_);
     mapped_ = {0, 0, 0, 0};

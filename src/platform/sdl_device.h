@@ -15,6 +15,8 @@
 
 #include "screen/device.h"
 
+struct _XDisplay;
+
 namespace zyn {
 
 struct DisplayOptions {
@@ -59,8 +61,18 @@ class SdlDevice : public Device {
   // Shows the current state now (also done by every wait and poll).
   void Present(bool force = false);
 
-  // Set from a signal handler: the keyboard break from the terminal.
-  static void RequestBreak() { breakRequested_.store(true); }
+  // The terminal's signals, caught from the first line of main to the last
+  // step of the shut-down: SIGINT is the keyboard break, SIGTERM and SIGHUP
+  // ask to quit as closing the window does. Called before SDL starts, so SDL
+  // installs no handlers of its own.
+  static void CatchSignals();
+
+  // The window is no more: destroyed from outside, or its display connection
+  // lost. The magazine ends as when it is closed, and nothing is shown again.
+  bool WindowGone() const { return windowGone_ || displayLost_; }
+  // The connection to the display was lost (the client killed, the X server
+  // gone): the end is a failure, although the shut-down runs.
+  bool DisplayLost() const { return displayLost_; }
 
  private:
   void Pump(uint32_t waitUs);   // handle events, sleeping at most waitUs for one
@@ -72,6 +84,10 @@ class SdlDevice : public Device {
     keys_.push_back(scan);
   }
   void CheckBreakAndClose();
+  void CheckBreak();
+  void TakeQuitRequest();
+  void NoteWindowGone(const char* why);
+  static void OnDisplayLost(_XDisplay* display, void* self);
   void PresentIfDue();
   SDL_Rect DestRect() const;
   void ToggleFullscreen();
@@ -124,7 +140,11 @@ class SdlDevice : public Device {
   bool closeRequested_ = false;
   bool closeReported_ = false;
   bool breakPending_ = false;
+  bool windowGone_ = false;
+  bool displayLost_ = false;
+  unsigned long xWindow_ = 0;  // the window's X id, when it is on X11
   static std::atomic<bool> breakRequested_;
+  static std::atomic<bool> quitRequested_;
 };
 
 }  // namespace zyn

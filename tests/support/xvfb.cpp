@@ -126,11 +126,14 @@ VirtualDisplay::VirtualDisplay() {
   name_ = ":" + number;
 }
 
-VirtualDisplay::~VirtualDisplay() {
+VirtualDisplay::~VirtualDisplay() { Stop(); }
+
+void VirtualDisplay::Stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+  pid_ = -1;
 }
 
 WindowedProgram::WindowedProgram(const VirtualDisplay& display, const fs::path& workDir, const std::string& program,

@@ -36,6 +36,8 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   bool ok() const { return pid_ > 0; }
   const std::string& name() const { return name_; }  // e.g. ":97"
+  // Ends the X server now, as when it is stopped under its clients.
+  void Stop();
 
  private:
   pid_t pid_ = -1;

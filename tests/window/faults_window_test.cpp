@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -727,6 +728,150 @@ TEST_F(FaultWindowTest, ASpecialFileAsTheIndexIsADiskReadError) {
     ASSERT_TRUE(p->Key("t"));
     ExpectReport(*p, kErrDiskRead);
   }
+}
+
+
+
+// ---------------------------------------------------------------------------
+// The ends from outside: the terminal hung up, the window's client killed, the
+// window destroyed, the X server stopped, and the break at the first and the
+// last moments of a run.
+
+// The processes whose folder is `dir`: the program and any child it started.
+std::vector<int> ProcessesIn(const fs::path& dir) {
+  std::vector<int> out;
+  std::error_code ec;
+  const fs::path want = fs::canonical(dir, ec);
+  for (auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code lec;
+    if (fs::read_symlink(e.path() / "cwd", lec) == want && !lec) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// The lines the program and Xlib wrote on stderr, without the trace lines the
+// window tests ask for (SDL's and the sanitizers' notes are neither).
+std::vector<std::string> MessageLines(const std::string& err) {
+  std::vector<std::string> out;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    const bool trace = line.rfind("zynmag: extended memory ", 0) == 0 || line.rfind("zynmag: key to frame ", 0) == 0 ||
+                       (line.find(" at ") != std::string::npos &&
+                        line.find_last_not_of("0123456789") == line.rfind(' '));
+    const bool ours = line.rfind("zynmag: ", 0) == 0, xlib = line.rfind("X", 0) == 0;
+    if ((ours || xlib) && !trace) out.push_back(line);
+  }
+  return out;
+}
+
+// Whether the process has its own handler for `sig` (so it has reached main).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// At the main menu, each: the program has ended through the shut-down (the
+// closing lines, the data files deleted, nothing of it left running), with the
+// status of how it ended and, where the window went, one line saying why.
+TEST_F(FaultWindowTest, HangUpLostDisplayAndDestroyedWindowEndThroughTheShutDown) {
+  enum How { HangUp, WindowClose, WindowKill, ServerStop };
+  struct Case {
+    const char* what;
+    How how;
+    int status;
+    const char* message;  // a word of the one line on stderr, or none
+  } cases[] = {
+      {"SIGHUP", HangUp, 0, nullptr},
+      {"the window destroyed (xdotool windowclose)", WindowClose, 0, "window"},
+      {"the window's client killed (xdotool windowkill)", WindowKill, 1, "display"},
+      {"the X server stopped", ServerStop, 1, "display"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!display_->ok()) display_.emplace();  // a case before stopped it
+    ASSERT_TRUE(display_->ok());
+    TempDir dir("gone");
+    auto p = Start(dir.path);
+    ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+    Reach(*p, kToMenu);
+    const std::string xdotool = "DISPLAY=" + display_->name() + " xdotool ";
+    switch (c.how) {
+      case HangUp: ASSERT_TRUE(p->Signal(SIGHUP)); break;
+      case WindowClose: ASSERT_EQ(std::system((xdotool + "windowclose " + p->WindowId()).c_str()), 0); break;
+      case WindowKill: ASSERT_EQ(std::system((xdotool + "windowkill " + p->WindowId()).c_str()), 0); break;
+      case ServerStop: display_->Stop(); break;
+    }
+    EXPECT_EQ(p->Wait(10000), c.status) << p->Stderr();
+    const std::string out = p->Stdout(), err = p->Stderr();
+    for (std::string_view line : TheIssue().closingLines) EXPECT_NE(out.find(PlainText(line)), std::string::npos) << out;
+    for (const char* name : kDataFiles) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
+    EXPECT_TRUE(TemporaryFiles(dir.path).empty());
+    EXPECT_EQ(ProcessesIn(dir.path), std::vector<int>{}) << "left running";
+    const std::vector<std::string> lines = MessageLines(err);
+    if (c.message) {
+      EXPECT_EQ(lines.size(), 1u) << err;
+      EXPECT_TRUE(!lines.empty() && lines[0].find(c.message) != std::string::npos) << err;
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{}) << err;
+    }
+  }
+}
+
+// The break the moment the program can take it, and a little after: still
+// the report with 255, never the normal end of a quit.
+TEST_F(FaultWindowTest, KeyboardBreakRightAfterLaunchEndsInTheReport) {
+  for (int delayMs : {0, 3, 10, 20, 30}) {
+    SCOPED_TRACE("SIGINT " + std::to_string(delayMs) + " ms after the program catches it");
+    TempDir dir("early");
+    auto p = Start(dir.path);
+    bool caught = false;
+    for (int i = 0; i < 20000 && p->Running() && !(caught = Catches(p->Pid(), SIGINT)); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    ASSERT_TRUE(caught) << "the program never caught SIGINT";
+    if (delayMs) SleepMs(delayMs);
+    ASSERT_TRUE(p->Signal(SIGINT));
+    ExpectReport(*p, 255);
+    EXPECT_NE(p->Stderr().find(ReportLine(255) + "0:0"), std::string::npos) << p->Stderr();
+    EXPECT_EQ(ProcessesIn(dir.path), std::vector<int>{}) << "left running";
+  }
+}
+
+// The break while the quit fades the menu out: the report is installed to the
+// last step of the shut-down, so the break ends in it.
+TEST_F(FaultWindowTest, KeyboardBreakDuringTheQuitFadeEndsInTheReport) {
+  auto brightness = [](const test::Image& img) {
+    uint64_t sum = 0;
+    for (uint32_t px : img.pixels) sum += (px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF);
+    return sum;
+  };
+  TempDir dir("fade");
+  auto p = Start(dir.path);
+  ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+  Reach(*p, kToMenu);
+  test::Image shot;
+  ASSERT_TRUE(p->Grab(shot));
+  const uint64_t menu = brightness(shot);
+  ASSERT_GT(menu, 0u);
+  ASSERT_TRUE(p->Key("Escape"));
+  // Each pass of the fade takes every colour one step (of 63) down, so while
+  // the picture keeps a quarter of its light, a quarter of the fade is still
+  // to come: more than 60 ms, against the few a grab and a signal take.
+  bool sent = false;
+  for (int i = 0; i < 2000 && p->Running(); ++i) {
+    if (!p->Grab(shot)) continue;
+    const uint64_t now = brightness(shot);
+    if (now * 100 >= menu * 98) continue;  // not fading yet
+    ASSERT_GT(now * 4, menu) << "the fade was past its first three quarters before it was seen";
+    sent = p->Signal(SIGINT);
+    break;
+  }
+  ASSERT_TRUE(sent) << "no fade seen";
+  ExpectReport(*p, 255);
+  EXPECT_NE(p->Stderr().find(ReportLine(255) + "0:0"), std::string::npos) << p->Stderr();
 }
 
 }  // namespace
