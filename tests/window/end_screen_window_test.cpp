@@ -28,10 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::PlainText;
 
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("endscreen-" + tag) {}
-};
-
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 const char* const kDataFiles[3] = {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"};
@@ -51,7 +47,7 @@ struct EndPicture {
 };
 
 EndPicture Headless(Ending ending) {
-  TempDir dir("headless");
+  test::TempDir dir("endscreen-headless");
   DosDir dos(dir.path);
   test::HeadlessDevice device;
   if (ending == Ending::Quit) {
@@ -92,11 +88,7 @@ class EndScreenTest : public test::WindowFixture {
   // Waits until the window shows the headless device's end screen.
   static bool Shows(test::WindowedProgram& p, const EndPicture& want, int timeoutMs = 10000) {
     test::Image shot;
-    for (int waited = 0; waited < timeoutMs && p.Running(); waited += 100) {
-      if (p.Screenshot(shot) && (test::DifferingPixels(shot, want.on) == 0 || test::DifferingPixels(shot, want.off) == 0))
-        return true;
-      SleepMs(100);
-    }
+    if (p.WaitForPicture(want.on, shot, timeoutMs) || test::DifferingPixels(shot, want.off) == 0) return true;
     test::WritePng(std::string(ZYN_BINARY_DIR) + "/endscreen-window.png", shot);
     test::WritePng(std::string(ZYN_BINARY_DIR) + "/endscreen-headless.png", want.on);
     return false;
@@ -123,7 +115,7 @@ TEST_F(EndScreenTest, StaysUntilTheReaderIsDone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool quit = c.ending == Ending::Quit;
-    TempDir dir("stay");
+    test::TempDir dir("endscreen-stay");
     test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
     End(p, c.ending);
     ASSERT_TRUE(Shows(p, quit ? closing : report)) << "the window does not show the end screen\n" << p.Stderr();
@@ -160,7 +152,7 @@ TEST_F(EndScreenTest, NoEndScreenEndsAtOnce) {
   for (Ending ending : {Ending::Quit, Ending::Break}) {
     const bool quit = ending == Ending::Quit;
     SCOPED_TRACE(quit ? "closing lines" : "error report");
-    TempDir dir("none");
+    test::TempDir dir("endscreen-none");
     test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
     End(p, ending);
     // No key, no click: the program ends by itself.
