@@ -148,6 +148,7 @@ void ShutDown(Magazine& m, bool closing) {
 }
 
 Outcome RunMagazine(Magazine& m) {
+  bool closed = false;
   try {
     try {
       Initialise(m);
@@ -155,18 +156,19 @@ Outcome RunMagazine(Magazine& m) {
       Browse(m);
       ShutDown(m);
     } catch (const WindowClosed&) {
+      closed = true;
       ShutDown(m, true);
     }
-    return {0, false};
+    return {0, false, closed};
   } catch (const RunError& e) {
     if (!m.reportInstalled) throw;
     ErrorReport(m, e.code(), e.segment(), e.offset());
-    return {e.code() ? int(e.code()) : 255, true};
+    return {e.code() ? int(e.code()) : 255, true, closed};
   } catch (const std::bad_alloc&) {
     // Memory exhaustion anywhere is the heap overflow error; no place is known.
     if (!m.reportInstalled) throw;
     ErrorReport(m, kErrHeapOverflow, 0, 0);
-    return {kErrHeapOverflow, true};
+    return {kErrHeapOverflow, true, closed};
   }
 }
 

@@ -46,6 +46,7 @@ struct Magazine {
 struct Outcome {
   int status = 0;         // process exit status
   bool reported = false;  // the error report was shown
+  bool windowClosed = false;  // the window was closed (or SIGTERM came): nothing left to show
 };
 
 // The module initialisation: the built-in menus (the fonts are loaded with the screen layer).

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "app/end_screen.h"
 #include "app/magazine.h"
 #include "embedded/issue.h"
 #include "platform/dos_files.h"
@@ -28,11 +29,13 @@ namespace {
 
 void Usage(std::FILE* to) {
   std::fputs(
-      "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--help] [--version]\n"
+      "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--no-end-screen] [--help] [--version]\n"
       "A disk magazine in a window, one complete issue in the program.\n"
       "  --fullscreen   start in full screen (Alt+Enter toggles)\n"
       "  --scale N      a window of N times the 640x400 canvas (default: the largest that fits)\n"
       "  --no-aspect    square pixels instead of the 4:3 picture of a VGA monitor\n"
+      "  --no-end-screen  close the window as soon as the magazine ends; without it the\n"
+      "                 closing lines (or the error report) stay until a key or a click\n"
       "  --help         show this and exit\n"
       "  --version      show the program's version and issue and exit\n"
       "Keys: F12 saves the screen as a PNG here; Ctrl+Break or Ctrl+C is the keyboard break.\n"
@@ -53,12 +56,15 @@ int main(int argc, char** argv) {
   // The break and the quit signals are the magazine's from the first line on.
   zyn::SdlDevice::CatchSignals();
   zyn::DisplayOptions options;
+  bool endScreen = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--fullscreen") {
       options.fullscreen = true;
     } else if (a == "--no-aspect") {
       options.aspect = false;
+    } else if (a == "--no-end-screen") {
+      endScreen = false;
     } else if (a == "--scale" && i + 1 < argc) {
       char* end = nullptr;
       long n = std::strtol(argv[++i], &end, 10);
@@ -107,7 +113,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zynmag: extended memory %uk\n", unsigned(machine.XmsFreeKilobytes().value_or(0)));
     }
     zyn::Outcome outcome = zyn::RunMagazine(m);
+    // The terminal has the text while the window still shows it.
     zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);
+    // A window gone (closed, destroyed, its display lost) has no end screen to show.
+    if (endScreen && !outcome.windowClosed && !device.WindowGone()) zyn::ShowEndScreen(device);
     // A lost display ends through the shut-down, yet the run failed.
     if (device.DisplayLost() && outcome.status == 0) return 1;
     return outcome.status;

@@ -42,7 +42,7 @@ void EchoTextScreen(const TextConsole& console, std::FILE* out) {
         attr = cell.attr;
         int fg = attr & 15;
         line += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-        if ((attr >> 4) & 7) line += ";" + std::to_string(40 + kAnsi[(attr >> 4) & 7]);
+        if ((attr >> 4) & 7) line += ';' + std::to_string(40 + kAnsi[(attr >> 4) & 7]);
         line += "m";
       }
       line += Utf8(cell.ch);

@@ -130,8 +130,9 @@ void HideMouse(ScreenLayer& s) {
   }
 }
 
-void WaitKeyOrClick(ScreenLayer& s) {
-  Device& d = s.device;
+void WaitKeyOrClick(ScreenLayer& s) { WaitKeyOrClick(s.device); }
+
+void WaitKeyOrClick(Device& d) {
   for (;;) {
     if (d.KeyAvailable()) {
       if (d.ReadKey() == 0) d.ReadKey();

@@ -56,5 +56,6 @@ void HideMouse(ScreenLayer& s);
 // Waits for a key or a left-button press, whether or not pointer support is
 // on; the key is consumed, both bytes of an extended key.
 void WaitKeyOrClick(ScreenLayer& s);
+void WaitKeyOrClick(Device& d);
 
 }  // namespace zyn

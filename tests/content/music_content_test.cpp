@@ -161,7 +161,7 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) { return '\'' + p.string() + '\''; }
 
 TEST(MusicContent, OpenmptSeesTheSameSongWithoutWarnings) {
   ZYN_NEED_TOOL(HaveOpenmpt(), "openmpt123 is not installed");

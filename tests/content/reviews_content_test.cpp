@@ -153,7 +153,9 @@ std::string LineText(const std::array<uint8_t, kLineBytes>& line) {
   std::string s;
   for (size_t i = 0; i < kLineBytes && line[i] != 0; ++i) {
     if (line[i] == kColourCode && i + 1 < kLineBytes) {
-      s += "{" + std::string(1, char(line[++i])) + "}";
+      s += '{';
+      s += char(line[++i]);
+      s += '}';
     } else {
       s += char(line[i]);
     }

@@ -232,7 +232,7 @@ TEST_F(ReviewFiles, TamperedIndexIsMended) {
   std::vector<RecordBytes> records;
   records.push_back(RecordBytes().Name("Tampered").Group(200).GroupCode("OWN").Type(99).TypeText("Own Type")
                         .Text(0, 255).Ratings(1, 1, 1, 1).Zip(1000000));
-  for (int i = 1; i < 300; ++i) records.push_back(RecordBytes().Name("R" + std::to_string(i)).Group(1).Type(1).Zip(1));
+  for (int i = 1; i < 300; ++i) records.push_back(RecordBytes().Name('R' + std::to_string(i)).Group(1).Type(1).Zip(1));
   WriteIndex(records);
   std::vector<std::string> lines(110, "text");
   WriteText(lines);

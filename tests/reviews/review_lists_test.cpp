@@ -46,7 +46,7 @@ std::string TreeState(const MenuTree& tree) {
   }
   s += "current " + std::to_string(tree.Current()) + " depth " + std::to_string(tree.Depth());
   for (uint8_t d = 0; d <= MenuTree::kMaxDepth; ++d) {
-    s += " " + std::to_string(tree.BackEntry(d).menu) + "/" + std::to_string(tree.BackEntry(d).zone);
+    s += ' ' + std::to_string(tree.BackEntry(d).menu) + '/' + std::to_string(tree.BackEntry(d).zone);
   }
   return s;
 }
@@ -181,8 +181,8 @@ TEST_F(ReviewLists, EmptyIndexGivesHeadingsAndPlaceholdersOnly) {
 // gap, 31 in an "Other" list or menu 9.
 TEST_F(ReviewLists, ListsStopAtTheirMenusCapacity) {
   std::vector<RecordBytes> records;
-  for (int i = 0; i < 40; ++i) records.push_back(RecordBytes().Name("G" + std::to_string(i)).Group(6).Type(0));
-  for (int i = 0; i < 40; ++i) records.push_back(RecordBytes().Name("K" + std::to_string(i)).Kind(2));
+  for (int i = 0; i < 40; ++i) records.push_back(RecordBytes().Name('G' + std::to_string(i)).Group(6).Type(0));
+  for (int i = 0; i < 40; ++i) records.push_back(RecordBytes().Name('K' + std::to_string(i)).Kind(2));
   WriteIndex(records);
   Load(1);
   EXPECT_EQ(tree_.Count(15), 31);

@@ -85,7 +85,7 @@ TEST(ContactSheet, WritesEveryControlFontAndBackground) {
     // Font 1: all 65 glyphs in each of the four colours.
     for (int colour = 1; colour <= 4; ++colour) {
       const int y = 12 + (colour - 1) * 14;
-      DrawText(s, 2, y, "\xFA" + std::to_string(colour) + Glyphs(0x20, 0x3F));
+      DrawText(s, 2, y, '\xFA' + std::to_string(colour) + Glyphs(0x20, 0x3F));
       DrawText(s, 2, y + 6, Glyphs(0x40, 0x60));
     }
     // Font 2: all 65 glyphs.

@@ -203,7 +203,7 @@ bool WindowedProgram::Key(const std::string& keysym) {
   Run("xdotool windowfocus --sync " + window_);
   std::string names;
   std::istringstream in(keysym);
-  for (std::string name; in >> name;) names += " " + Quote(name);
+  for (std::string name; in >> name;) names += ' ' + Quote(name);
   Run("xdotool key --delay 30" + names);
   return true;
 }

@@ -113,7 +113,7 @@ class BrowseWindowTest : public test::WindowFixture {
 
 TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
   TempDir dir("window");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
 

@@ -400,7 +400,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
 
   // The disk driver writes a buffer every 23 ms, about as fast as a sound card
   // plays it, so the beeps keep their lengths in the file.
-  test::WindowedProgram p(*display_, windowDir.path, program_, {"--scale", "1", "--no-aspect"},
+  test::WindowedProgram p(*display_, windowDir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"},
                           {{"SDL_DISKAUDIODELAY", "23"}});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   std::optional<uint16_t> kb = p.ExtendedMemoryKb();

@@ -161,7 +161,7 @@ class FaultWindowTest : public test::WindowFixture {
   std::unique_ptr<test::WindowedProgram> Start(const fs::path& dir, std::vector<std::string> wrapper = {}) {
     std::vector<std::string> args(wrapper.begin() + (wrapper.empty() ? 0 : 1), wrapper.end());
     if (!wrapper.empty()) args.push_back(program_);
-    for (const char* a : {"--scale", "1", "--no-aspect"}) args.push_back(a);
+    for (const char* a : {"--scale", "1", "--no-aspect", "--no-end-screen"}) args.push_back(a);
     return std::make_unique<test::WindowedProgram>(*display_, dir, wrapper.empty() ? program_ : wrapper[0], args);
   }
 
@@ -604,7 +604,7 @@ TEST_F(FaultWindowTest, TheTerminalIsLeftInItsOwnColours) {
     SCOPED_TRACE(quit ? "the closing lines" : "the error report");
     TempDir dir("tty");
     // script gives the program a terminal and copies what it shows to stdout.
-    const std::string command = Quote(program_) + " --scale 1 --no-aspect";
+    const std::string command = Quote(program_) + " --scale 1 --no-aspect --no-end-screen";
     test::WindowedProgram p(*display_, dir.path, "/usr/bin/script", {"-qec", command, "/dev/null"});
     ASSERT_TRUE(AtDeviceMenu(p)) << p.Stdout();
     if (quit) {

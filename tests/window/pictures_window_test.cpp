@@ -289,7 +289,7 @@ class PicturesWindowTest : public test::WindowFixture {
   // and rests the pointer.
   void Start(const TempDir& dir, bool withShots) {
     if (withShots) fs::copy_file(Shots(), dir.path / kShotFileName);
-    program_run_.emplace(*display_, dir.path, program_, std::vector<std::string>{"--scale", "1", "--no-aspect"});
+    program_run_.emplace(*display_, dir.path, program_, std::vector<std::string>{"--scale", "1", "--no-aspect", "--no-end-screen"});
     ASSERT_TRUE(program_run_->WaitForWindow(std::string(TheIssue().magazineName))) << program_run_->Stderr();
     ASSERT_TRUE(program_run_->MoveMouse(kRestX, kRestY));
     reader_.emplace(display_->name(), program_run_->WindowId());

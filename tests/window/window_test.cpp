@@ -84,7 +84,7 @@ class WindowTest : public test::WindowFixture {
 
 TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   TempDir dir("run");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   auto [expectedOn, expectedOff] = ExpectedMenu(p);
 
@@ -136,6 +136,8 @@ TEST_F(WindowTest, StartsShowsTheStartUpScreenAndShutsDownCleanly) {
   EXPECT_NE(bytes.find_first_not_of(bytes[0]), std::string::npos) << "the audio output is one constant value";
 }
 
+// This and SigtermIsANormalEnd run with the end screen: a window closed has
+// nothing left to show, so the program must not wait there.
 TEST_F(WindowTest, ClosingTheWindowIsANormalEnd) {
   TempDir dir("close");
   test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
@@ -153,7 +155,7 @@ TEST_F(WindowTest, CtrlBreakCtrlCAndSigintAreTheKeyboardBreak) {
   for (const char* way : {"ctrl+Break", "ctrl+c", "SIGINT"}) {
     SCOPED_TRACE(way);
     TempDir dir("break");
-    test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+    test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
     ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
     // Break in while browsing: once the data files are written and the device menu waits.
     auto [menuOn, menuOff] = ExpectedMenu(p);
@@ -186,7 +188,7 @@ TEST_F(WindowTest, SigtermIsANormalEnd) {
 
 TEST_F(WindowTest, TheDefaultPictureIsStretchedTo4By3) {
   TempDir dir("aspect");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1"});
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-end-screen"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   auto [menuOn, menuOff] = ExpectedMenu(p);
   // 400 canvas rows shown on 480 window rows, each row picked by nearest neighbour.

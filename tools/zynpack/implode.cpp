@@ -376,16 +376,14 @@ std::vector<uint8_t> LimitedLengths(std::span<const uint64_t> weight, int maxBit
 // The run-length tree description: a count byte, then per run of up to 16
 // equal lengths one byte (run - 1) << 4 | (length - 1).
 std::vector<uint8_t> Describe(std::span<const uint8_t> len) {
-  std::vector<uint8_t> runs;
+  std::vector<uint8_t> out(1);  // the count, known once the runs are
   for (size_t i = 0; i < len.size();) {
     size_t j = i;
     while (j < len.size() && j - i < 16 && len[j] == len[i]) ++j;
-    runs.push_back(uint8_t((j - i - 1) << 4 | (len[i] - 1)));
+    out.push_back(uint8_t((j - i - 1) << 4 | (len[i] - 1)));
     i = j;
   }
-  std::vector<uint8_t> out;
-  out.push_back(uint8_t(runs.size() - 1));
-  out.insert(out.end(), runs.begin(), runs.end());
+  out[0] = uint8_t(out.size() - 2);  // runs - 1
   return out;
 }
 
