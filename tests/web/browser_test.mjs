@@ -6,10 +6,12 @@
 // every screen of the issue (web_reference --every-screen) and compares each.
 //
 //   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR --every-ref DIR [--refs DIR]
-//                                   [--chromium PATH]
+//                                   [--chromium PATH] [--only PARTS]
 //
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
+// --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
+// page-faults; comma-separated), for a developer's quicker look.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -439,6 +441,81 @@ async function everyScreen(browser, url) {
   }
 }
 
+// A click with the mouse at page point (x, y): the time from the press's
+// dispatch in the page to the drawing that first changed the canvas, or null
+// if nothing changed within 5 s of it.
+async function clickToChange(page, x, y) {
+  await page.evaluate((W, H) => {
+    const ctx = document.getElementById('screen').getContext('2d');
+    const hash = () => {
+      const d = ctx.getImageData(0, 0, W, H).data;
+      let h = 0x811c9dc5;
+      for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193); }
+      return h >>> 0;
+    };
+    const before = hash(), since = performance.now();
+    let pressed = null;
+    const onPress = () => { if (pressed === null) pressed = performance.now(); };
+    window.addEventListener('mousedown', onPress, true);
+    window.zynClickSeen = new Promise(resolve => {
+      let drawn = window.zynStats.draws;
+      const done = ms => { window.removeEventListener('mousedown', onPress, true); resolve(ms); };
+      const tick = () => {
+        // The drawing seen here is the last one done (one an animation frame at most).
+        if (window.zynStats.draws !== drawn) {
+          drawn = window.zynStats.draws;
+          if (pressed !== null && hash() !== before) return done(window.zynStats.drawTimes.at(-1) - pressed);
+        }
+        if (performance.now() - (pressed === null ? since : pressed) > 5000) return done(null);
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+  }, W, H);
+  await page.mouse.click(x, y);
+  return page.evaluate(() => window.zynClickSeen);
+}
+
+const median = a => { const b = [...a].sort((p, q) => p - q); return (b[(b.length - 1) >> 1] + b[b.length >> 1]) / 2; };
+
+// A click in the middle of each main-menu item, after the mouse rested on it
+// for 3 s, opens that item (the arrow's tip is where the click counts) and
+// changes the canvas within 60 ms of the press: the idle program wakes at the
+// press and shows the change at the next retrace. The median of the clicks
+// must be within the bound, so one late turn of a busy machine does not fail it.
+async function menuClicks(browser, url) {
+  console.log('clicks: the middle of each main-menu item, after the mouse rested on it for 3 s');
+  const ref = reference(path.join(refsRoot, 'walk-items'));
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!check('clicks: the device menu comes up', await atDeviceMenu(page, ref), log.join(' | '))) return;
+    const latencies = [];
+    for (const step of ref.steps) {
+      for (let k = 0; k < step.keys.length; ++k) {
+        if (k > 0) await sleep(ref.betweenKeysMs);
+        const click = step.keys[k].match(/^Click:(\d+),(\d+)$/);
+        if (!click) { await press(page, step.keys[k]); continue; }
+        const [x, y] = await screenPoint(page, Number(click[1]), Number(click[2]));
+        await page.mouse.move(x, y);
+        await sleep(3000);
+        latencies.push(await clickToChange(page, x, y));
+      }
+      check(`clicks: step ${step.name} (${step.keys.join(' ')}) as the headless device shows it`,
+        await waitForPicture(page, 'clicks-' + step.stem, step.pictures));
+    }
+    const seen = latencies.filter(ms => ms !== null);
+    const shown = seen.map(ms => ms.toFixed(1)).join(', ');
+    figures.push(`a click after the mouse rested 3 s on a main-menu item changes the canvas after (ms): ${shown}` +
+      (seen.length ? ` (median ${median(seen).toFixed(1)}, longest ${Math.max(...seen).toFixed(1)})` : ''));
+    const clicks = ref.steps.flatMap(s => s.keys).filter(k => k.startsWith('Click:')).length;
+    check(`clicks: each of the ${clicks} clicks changes the canvas, the median within 60 ms of the press`,
+      clicks > 0 && latencies.length === clicks && seen.length === clicks && median(seen) <= 60, shown);
+  } finally {
+    await page.close();
+  }
+}
+
 async function quiet(browser, url) {
   console.log('quiet: no sound');
   const { page } = await newPage(browser);
@@ -800,12 +877,13 @@ async function main() {
     const sizes = fs.readdirSync(site, { recursive: true }).map(f => path.join(site, f)).filter(f => fs.statSync(f).isFile());
     const total = sizes.reduce((n, f) => n + fs.statSync(f).size, 0);
     figures.push(`site size: ${(total / 1024).toFixed(0)} KiB in ${sizes.length} files`);
-    await walk(browser, server.url, downloads);
-    await everyScreen(browser, server.url);
-    await quiet(browser, server.url);
-    await devices(browser, server.url);
-    await faults(browser, server.url);
-    await pageFaults(browser, server.url);
+    const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
+      ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
+      ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
+      ['page-faults', () => pageFaults(browser, server.url)]];
+    const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
+    for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
+    for (const [name, run] of parts) if (only.includes(name)) await run();
   } catch (e) {
     check('the browser test ran to its end', false, e.stack || String(e));
   } finally {

@@ -232,8 +232,10 @@ EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) 
   emscripten_get_element_css_size(kCanvas, &w, &h);
   double px = double(e->targetX) * kCanvasWidth / std::max(1.0, w);
   double py = double(e->targetY) * kCanvasHeight / std::max(1.0, h);
-  d->pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
-  d->pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
+  // As in the window: the position reported is the hot spot's distance up and
+  // left of the spot under the mouse, where the arrow's tip is drawn and a press counts.
+  d->pointer_.x = std::clamp(int(px) - 2 * kPointerHotSpot, 0, kCanvasWidth - 1);
+  d->pointer_.y = std::clamp(int(py) / 2 - kPointerHotSpot, 0, kScreenHeight - 1);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
     ++d->presses_;
     d->Input();
