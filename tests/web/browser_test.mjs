@@ -221,6 +221,15 @@ async function press(page, token) {
   await page.keyboard.press(named[token] || token);
 }
 
+// Only what the reader made is offered as a download (the screen-shot file
+// the page fetches is not): what the page offered, and what reached the folder.
+function onlyReadersFiles(where, downloads, offered, made) {
+  const want = [...made].sort().join(',');
+  check(`${where}: only the files the reader made are offered as downloads (${want})`,
+    [...offered].sort().join(',') === want && fs.readdirSync(downloads).sort().join(',') === want,
+    `offered ${offered.join(',')}; in the folder ${fs.readdirSync(downloads).join(',')}`);
+}
+
 function reference(dir) {
   const meta = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
   for (const s of meta.steps) {
@@ -355,6 +364,8 @@ async function walk(browser, url, downloads) {
     check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
   }
 
+  onlyReadersFiles('walk', downloads, await page.evaluate(() => window.zynStats.downloads), ['ZYNSHOT0.PNG', ...ref.files]);
+
   const end = await page.evaluate(() => ({
     ended: window.zynStats.ended, folder: window.Module.FS.readdir('.').filter(n => n !== '.' && n !== '..'),
     again: !document.getElementById('again').hidden,
@@ -432,6 +443,8 @@ async function everyScreen(browser, url) {
       check(`every screen: the download ${name} equals the native program's file`,
         fs.existsSync(got) && fs.readFileSync(got).equals(fs.readFileSync(path.join(everyRefDir, 'files', name))));
     }
+    onlyReadersFiles(`every screen (${c.shots} screen shots shown)`, downloads,
+      await page.evaluate(() => window.zynStats.downloads), ref.files);
     const end = await page.evaluate(() => ({ ended: window.zynStats.ended, notes: window.zynStats.notes }));
     check('every screen: the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
     check('every screen: no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
