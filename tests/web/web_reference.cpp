@@ -202,6 +202,8 @@ std::vector<Step> ReadWalk(const std::string& path) {
       if (w == "~") { s.compare = false; continue; }
       if (w == "!end") { s.end = true; continue; }
       if (!KnownToken(w)) throw std::runtime_error(path + ":" + std::to_string(n) + ": unknown key " + w);
+      if (ItemAt(w) && !s.keys.empty())
+        throw std::runtime_error(path + ":" + std::to_string(n) + ": " + w + " can only be a step's first key");
       s.keys.push_back(w);
     }
     steps.push_back(s);
