@@ -6,10 +6,12 @@
 // every screen of the issue (web_reference --every-screen) and compares each.
 //
 //   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR --every-ref DIR [--refs DIR]
-//                                   [--chromium PATH]
+//                                   [--chromium PATH] [--only PARTS]
 //
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
+// --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
+// page-faults; comma-separated), for a developer's quicker look.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -219,6 +221,15 @@ async function press(page, token) {
   await page.keyboard.press(named[token] || token);
 }
 
+// Only what the reader made is offered as a download (the screen-shot file
+// the page fetches is not): what the page offered, and what reached the folder.
+function onlyReadersFiles(where, downloads, offered, made) {
+  const want = [...made].sort().join(',');
+  check(`${where}: only the files the reader made are offered as downloads (${want})`,
+    [...offered].sort().join(',') === want && fs.readdirSync(downloads).sort().join(',') === want,
+    `offered ${offered.join(',')}; in the folder ${fs.readdirSync(downloads).join(',')}`);
+}
+
 function reference(dir) {
   const meta = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
   for (const s of meta.steps) {
@@ -353,6 +364,8 @@ async function walk(browser, url, downloads) {
     check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
   }
 
+  onlyReadersFiles('walk', downloads, await page.evaluate(() => window.zynStats.downloads), ['ZYNSHOT0.PNG', ...ref.files]);
+
   const end = await page.evaluate(() => ({
     ended: window.zynStats.ended, folder: window.Module.FS.readdir('.').filter(n => n !== '.' && n !== '..'),
     again: !document.getElementById('again').hidden,
@@ -430,12 +443,89 @@ async function everyScreen(browser, url) {
       check(`every screen: the download ${name} equals the native program's file`,
         fs.existsSync(got) && fs.readFileSync(got).equals(fs.readFileSync(path.join(everyRefDir, 'files', name))));
     }
+    onlyReadersFiles(`every screen (${c.shots} screen shots shown)`, downloads,
+      await page.evaluate(() => window.zynStats.downloads), ref.files);
     const end = await page.evaluate(() => ({ ended: window.zynStats.ended, notes: window.zynStats.notes }));
     check('every screen: the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
     check('every screen: no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
   } finally {
     await page.close();
     fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
+// A click with the mouse at page point (x, y): the time from the press's
+// dispatch in the page to the drawing that first changed the canvas, or null
+// if nothing changed within 5 s of it.
+async function clickToChange(page, x, y) {
+  await page.evaluate((W, H) => {
+    const ctx = document.getElementById('screen').getContext('2d');
+    const hash = () => {
+      const d = ctx.getImageData(0, 0, W, H).data;
+      let h = 0x811c9dc5;
+      for (let i = 0; i < d.length; ++i) { h ^= d[i]; h = Math.imul(h, 0x01000193); }
+      return h >>> 0;
+    };
+    const before = hash(), since = performance.now();
+    let pressed = null;
+    const onPress = () => { if (pressed === null) pressed = performance.now(); };
+    window.addEventListener('mousedown', onPress, true);
+    window.zynClickSeen = new Promise(resolve => {
+      let drawn = window.zynStats.draws;
+      const done = ms => { window.removeEventListener('mousedown', onPress, true); resolve(ms); };
+      const tick = () => {
+        // The drawing seen here is the last one done (one an animation frame at most).
+        if (window.zynStats.draws !== drawn) {
+          drawn = window.zynStats.draws;
+          if (pressed !== null && hash() !== before) return done(window.zynStats.drawTimes.at(-1) - pressed);
+        }
+        if (performance.now() - (pressed === null ? since : pressed) > 5000) return done(null);
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+  }, W, H);
+  await page.mouse.click(x, y);
+  return page.evaluate(() => window.zynClickSeen);
+}
+
+const median = a => { const b = [...a].sort((p, q) => p - q); return (b[(b.length - 1) >> 1] + b[b.length >> 1]) / 2; };
+
+// A click in the middle of each main-menu item, after the mouse rested on it
+// for 3 s, opens that item (the arrow's tip is where the click counts) and
+// changes the canvas within 60 ms of the press: the idle program wakes at the
+// press and shows the change at the next retrace. The median of the clicks
+// must be within the bound, so one late turn of a busy machine does not fail it.
+async function menuClicks(browser, url) {
+  console.log('clicks: the middle of each main-menu item, after the mouse rested on it for 3 s');
+  const ref = reference(path.join(refsRoot, 'walk-items'));
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!check('clicks: the device menu comes up', await atDeviceMenu(page, ref), log.join(' | '))) return;
+    const latencies = [];
+    for (const step of ref.steps) {
+      for (let k = 0; k < step.keys.length; ++k) {
+        if (k > 0) await sleep(ref.betweenKeysMs);
+        const click = step.keys[k].match(/^Click:(\d+),(\d+)$/);
+        if (!click) { await press(page, step.keys[k]); continue; }
+        const [x, y] = await screenPoint(page, Number(click[1]), Number(click[2]));
+        await page.mouse.move(x, y);
+        await sleep(3000);
+        latencies.push(await clickToChange(page, x, y));
+      }
+      check(`clicks: step ${step.name} (${step.keys.join(' ')}) as the headless device shows it`,
+        await waitForPicture(page, 'clicks-' + step.stem, step.pictures));
+    }
+    const seen = latencies.filter(ms => ms !== null);
+    const shown = seen.map(ms => ms.toFixed(1)).join(', ');
+    figures.push(`a click after the mouse rested 3 s on a main-menu item changes the canvas after (ms): ${shown}` +
+      (seen.length ? ` (median ${median(seen).toFixed(1)}, longest ${Math.max(...seen).toFixed(1)})` : ''));
+    const clicks = ref.steps.flatMap(s => s.keys).filter(k => k.startsWith('Click:')).length;
+    check(`clicks: each of the ${clicks} clicks changes the canvas, the median within 60 ms of the press`,
+      clicks > 0 && latencies.length === clicks && seen.length === clicks && median(seen) <= 60, shown);
+  } finally {
+    await page.close();
   }
 }
 
@@ -800,12 +890,13 @@ async function main() {
     const sizes = fs.readdirSync(site, { recursive: true }).map(f => path.join(site, f)).filter(f => fs.statSync(f).isFile());
     const total = sizes.reduce((n, f) => n + fs.statSync(f).size, 0);
     figures.push(`site size: ${(total / 1024).toFixed(0)} KiB in ${sizes.length} files`);
-    await walk(browser, server.url, downloads);
-    await everyScreen(browser, server.url);
-    await quiet(browser, server.url);
-    await devices(browser, server.url);
-    await faults(browser, server.url);
-    await pageFaults(browser, server.url);
+    const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
+      ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
+      ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
+      ['page-faults', () => pageFaults(browser, server.url)]];
+    const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
+    for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
+    for (const [name, run] of parts) if (only.includes(name)) await run();
   } catch (e) {
     check('the browser test ran to its end', false, e.stack || String(e));
   } finally {

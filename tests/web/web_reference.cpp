@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "platform/host_machine.h"
 #include "platform/png_file.h"
 #include "screen/canvas.h"
+#include "screen/screen_layer.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 #include "support/walk_plan.h"
@@ -50,7 +52,7 @@ constexpr uint32_t kBetweenKeysMs = 250;  // the browser test waits as long betw
 constexpr uint32_t kEveryBetweenKeysMs = 0;
 constexpr uint32_t kSettleMs = 6000;      // long enough for any fade or sweep to end
 constexpr uint32_t kMovingMs = 10000;     // a moving picture's frames recorded for as long
-constexpr int kRestX = 620, kRestY = 190;  // the pointer's place, out of the way
+constexpr int kRestX = 620, kRestY = 190;  // where the mouse rests, out of the way
 
 struct Step {
   std::string name;
@@ -89,18 +91,41 @@ std::optional<std::vector<uint8_t>> KeyBytes(const std::string& t) {
   return std::nullopt;
 }
 
-// "Click:x,y" (a left click) or "Move:x,y" (the pointer moved) on screen
-// pixel (x, y) of the 320x200 screen.
+// The pointer position the window reports for the mouse on canvas pixel x,
+// screen row y: the hot spot's distance up and left of it, so that the
+// arrow's tip is drawn, and a press counts, under the mouse.
+PointerPos PointerUnderMouse(int x, int y) {
+  return {std::clamp(x - 2 * kPointerHotSpot, 0, kCanvasWidth - 1), std::clamp(y - kPointerHotSpot, 0, kScreenHeight - 1)};
+}
+
+// "Click:x,y" (a left click) or "Move:x,y" (the mouse moved) with the mouse
+// on pixel (x, y) of the 320x200 screen: the pointer position the window reports.
 std::optional<PointerPos> PointAt(const std::string& t, const char* verb) {
   const std::string prefix = std::string(verb) + ":";
   int x = -1, y = -1;
   if (t.rfind(prefix, 0) != 0 || std::sscanf(t.c_str() + prefix.size(), "%d,%d", &x, &y) != 2) return std::nullopt;
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return std::nullopt;
-  return PointerPos{2 * x, y};
+  return PointerUnderMouse(2 * x, y);
 }
 std::optional<PointerPos> ClickAt(const std::string& t) { return PointAt(t, "Click"); }
 std::optional<PointerPos> MoveAt(const std::string& t) { return PointAt(t, "Move"); }
-bool KnownToken(const std::string& t) { return t == "Ctrl+C" || ClickAt(t) || MoveAt(t) || KeyBytes(t); }
+// "Item:N": a click in the middle of item N of the menu shown; made a Click
+// token when the step before has settled (ItemClick).
+std::optional<int> ItemAt(const std::string& t) {
+  int n = 0;
+  char end = 0;
+  if (t.rfind("Item:", 0) != 0 || std::sscanf(t.c_str() + 5, "%d%c", &n, &end) != 1 || n < 1 || n > 255) return std::nullopt;
+  return n;
+}
+bool KnownToken(const std::string& t) { return t == "Ctrl+C" || ClickAt(t) || MoveAt(t) || ItemAt(t) || KeyBytes(t); }
+
+// The click on the middle of menu item `item` among the zones in force.
+std::string ItemClick(const ZoneTable& zones, int item) {
+  for (int n = 1; n <= std::min<int>(zones.count, kZoneCount); ++n)
+    if (const HotZone& z = zones[n]; z.item == item)
+      return "Click:" + std::to_string((z.x1 + z.x2) / 2) + "," + std::to_string((z.y1 + z.y2) / 2);
+  throw std::runtime_error("no menu item " + std::to_string(item) + " on the screen to click");
+}
 
 // A walk token typed into the headless device.
 void Script(test::HeadlessDevice& device, const std::string& token) {
@@ -177,6 +202,8 @@ std::vector<Step> ReadWalk(const std::string& path) {
       if (w == "~") { s.compare = false; continue; }
       if (w == "!end") { s.end = true; continue; }
       if (!KnownToken(w)) throw std::runtime_error(path + ":" + std::to_string(n) + ": unknown key " + w);
+      if (ItemAt(w) && !s.keys.empty())
+        throw std::runtime_error(path + ":" + std::to_string(n) + ": " + w + " can only be a step's first key");
       s.keys.push_back(w);
     }
     steps.push_back(s);
@@ -217,9 +244,7 @@ std::string Token(const std::string& xName) {
   throw std::runtime_error("walk plan: no walk token for the key " + xName);
 }
 
-// A planned step in walk tokens. The window's pointer stands 5 pixels left of
-// and above the spot a click counts at, the page's where it counts; so a
-// click on a canvas pixel becomes one on the screen pixel 5 up and left of it.
+// A planned step in walk tokens: a click with the mouse on the planned pixel.
 Step FromPlan(const test::WalkStep& w, size_t index) {
   Step s;
   char name[16];
@@ -229,7 +254,7 @@ Step FromPlan(const test::WalkStep& w, size_t index) {
   s.compare = !w.scroller;
   s.end = w.ends;
   if (w.restPointer) s.keys.push_back("Move:" + std::to_string(kRestX / 2) + "," + std::to_string(kRestY));
-  if (w.clickX >= 0) s.keys.push_back("Click:" + std::to_string(w.clickX / 2 - 5) + "," + std::to_string(w.clickY / 2 - 5));
+  if (w.clickX >= 0) s.keys.push_back("Click:" + std::to_string(w.clickX / 2) + "," + std::to_string(w.clickY / 2));
   for (const std::string& k : w.keys) s.keys.push_back(Token(k));
   return s;
 }
@@ -270,7 +295,8 @@ int main(int argc, char** argv) {
     DosDir dir(out / "folder");
     ReferenceDevice device;
     // The mouse rests in the bottom right corner, where the browser test puts it.
-    device.MoveTo(kRestX, kRestY);
+    const PointerPos resting = PointerUnderMouse(kRestX, kRestY);
+    device.MoveTo(resting.x, resting.y);
     test::RecordingMusicPlayer music;
     HostMachine machine;
     Magazine m(device, music, dir, TheIssue(), machine);
@@ -304,9 +330,10 @@ int main(int argc, char** argv) {
     // Types a step's keys. A moving picture's frames are recorded once its
     // last key has been read: the screen before it and the fade between are
     // not the moving picture's.
-    auto type = [&](const Step& s, uint32_t betweenMs) {
+    auto type = [&](Step& s, uint32_t betweenMs) {
       for (size_t k = 0; k < s.keys.size(); ++k) {
         if (k > 0 && betweenMs > 0) device.Wait(betweenMs);
+        if (const std::optional<int> item = ItemAt(s.keys[k])) s.keys[k] = ItemClick(m.screen.zones, *item);
         Script(device, s.keys[k]);
       }
       if (!s.compare) device.Do([&device] { device.Record(true); });
@@ -314,15 +341,17 @@ int main(int argc, char** argv) {
     size_t endStep = std::string::npos;
     std::optional<test::WalkPlan> plan;
     std::function<void()> settled;
+    std::function<void(size_t)> from;
     if (!every) {
-      for (size_t i = 0; i < steps.size(); ++i) {
+      // Each step once the one before has settled, so a click on a menu item
+      // finds the item where the magazine shows it.
+      from = [&](size_t i) {
+        if (i == steps.size()) return;
         type(steps[i], kBetweenKeysMs);
-        if (steps[i].end) {
-          endStep = i;
-          break;
-        }
-        device.Wait(steps[i].compare ? kSettleMs : kMovingMs).Do([&dump, i] { dump(i); });
-      }
+        if (steps[i].end) endStep = i;
+        else device.Wait(steps[i].compare ? kSettleMs : kMovingMs).Do([&dump, &from, i] { dump(i); from(i + 1); });
+      };
+      from(0);
     } else {
       // The first screen, then each planned step once the one before has
       // settled, as the magazine then stands.

@@ -335,7 +335,8 @@ var Module = (function () {
     },
     // Every file closed after writing that is not one of the program's own is
     // the reader's; one written under a name of its own and then renamed (the
-    // extract) is offered under its final name.
+    // extract) is offered under its final name. A file the page brings in from
+    // the server is not the reader's.
     offerWritten(workingNames) {
       this.working = workingNames.map(n => n.toLowerCase());
       const FS = Module.FS, close = FS.close, rename = FS.rename, unlink = FS.unlink;
@@ -353,7 +354,7 @@ var Module = (function () {
       FS.close = function (stream) {
         const path = stream.path, writing = (stream.flags & 3) !== 0;
         const result = close.apply(this, arguments);
-        if (writing && path) { pending.add(base(path)); later(); }
+        if (writing && path && !files.bringing) { pending.add(base(path)); later(); }
         return result;
       };
       FS.rename = function (from, to) {

@@ -166,14 +166,14 @@ bool WebDevice::KeyAvailable() {
   retraceWaited_ = false;
   if (keys_.empty() && !paced && !Closing()) {
     PresentIfDue();
-    if (++idlePolls_ < kIdlePolls) {
+    // A change not yet shown is shown at the next retrace, never after a long sleep.
+    if (++idlePolls_ < kIdlePolls || Unshown()) {
       Sleep(MsToNextRetrace());
     } else {
       uint32_t ms = kIdleMaxMs;
       if (mode_ == ScreenMode::Text && blinking_)
         ms = kBlinkMs - uint32_t(uint64_t(emscripten_get_now()) % kBlinkMs) + 1;
       zyn_page_idle(int(ms));
-      Present(false);
     }
     CheckBreak();
   }
@@ -212,10 +212,17 @@ void WebDevice::CheckBreak() {
   if (zyn_page_take_close()) throw WindowClosed();
 }
 
+// Input wakes a program asleep waiting for it, and what it does about it is
+// shown at the next retrace: its polls go back to the retrace's pace.
+void WebDevice::Input() {
+  Active();
+  zyn_page_wake();
+}
+
 EM_BOOL WebDevice::OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto* d = static_cast<WebDevice*>(self);
   bool mine = d->HandleKeyDown(*e);
-  if (mine) zyn_page_wake();
+  if (mine) d->Input();
   return mine ? EM_TRUE : EM_FALSE;
 }
 
@@ -225,11 +232,13 @@ EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) 
   emscripten_get_element_css_size(kCanvas, &w, &h);
   double px = double(e->targetX) * kCanvasWidth / std::max(1.0, w);
   double py = double(e->targetY) * kCanvasHeight / std::max(1.0, h);
-  d->pointer_.x = std::clamp(int(px), 0, kCanvasWidth - 1);
-  d->pointer_.y = std::clamp(int(py) / 2, 0, kScreenHeight - 1);
+  // As in the window: the position reported is the hot spot's distance up and
+  // left of the spot under the mouse, where the arrow's tip is drawn and a press counts.
+  d->pointer_.x = std::clamp(int(px) - 2 * kPointerHotSpot, 0, kCanvasWidth - 1);
+  d->pointer_.y = std::clamp(int(py) / 2 - kPointerHotSpot, 0, kScreenHeight - 1);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
     ++d->presses_;
-    zyn_page_wake();
+    d->Input();
   }
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && d->pointerShown_ > 0 && d->mode_ == ScreenMode::Graphics) {
     d->pointerMoved_ = true;  // drawn at the next poll, within the frame
@@ -306,8 +315,21 @@ bool WebDevice::HandleKeyDown(const EmscriptenKeyboardEvent& e) {
 
 // --- presentation ------------------------------------------------------------
 
+// Due once a retrace has begun since the last look, so a change shows at the
+// next retrace after it was drawn, as in the window.
 void WebDevice::PresentIfDue() {
-  if (NowUs() - lastPresentUs_ >= kRetraceUs) Present(false);
+  if (NowUs() / kRetraceUs != lastPresentUs_ / kRetraceUs) Present(false);
+}
+
+// Something drawn (or the pointer moved) that the page does not show yet.
+bool WebDevice::Unshown() const {
+  const bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
+  if (!everShown_ || mode_ != shownMode_ || pointerVisible != shownPointerVisible_ ||
+      (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y)))
+    return true;
+  if (mode_ == ScreenMode::Graphics)
+    return std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
+  return console_.Generation() != shownConsoleGen_;
 }
 
 bool WebDevice::AnyBlinking() const {
@@ -321,16 +343,8 @@ void WebDevice::Present(bool force) {
   bool blink = (uint64_t(emscripten_get_now()) / kBlinkMs) % 2 == 0;
   bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
   lastPresentUs_ = NowUs();
-  bool pointerChanged = pointerVisible != shownPointerVisible_ ||
-                        (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y));
   pointerMoved_ = false;
-  bool changed = force || !everShown_ || mode_ != shownMode_ || pointerChanged;
-  if (!changed) {
-    if (mode_ == ScreenMode::Graphics)
-      changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
-    else
-      changed = console_.Generation() != shownConsoleGen_;
-  }
+  bool changed = force || Unshown();
   if (changed) Active();  // drawing between polls: not waiting for input alone
   else if (!(mode_ == ScreenMode::Text && blinking_ && blink != shownBlink_)) return;
 

@@ -62,6 +62,8 @@ class WebDevice : public Device {
   bool Closing() const;     // the page is being closed: no more waiting
   void SleepUntil(uint64_t us);
   void Active() { idlePolls_ = 0; }  // the program did something besides polling
+  void Input();
+  bool Unshown() const;
   uint64_t NowUs() const;
   uint32_t MsToNextRetrace() const;
   bool AnyBlinking() const;
@@ -91,8 +93,8 @@ class WebDevice : public Device {
   int presses_ = 0;
   bool pointerMoved_ = false;
   uint64_t paletteReads_ = 0;
-  uint32_t idlePolls_ = 0;
-  bool retraceWaited_ = false;  // since the last key poll  // polls in a row that found no key and nothing else done
+  uint32_t idlePolls_ = 0;  // polls in a row that found no key and nothing else done
+  bool retraceWaited_ = false;  // since the last key poll
   double startMs_ = 0;
   bool breakPending_ = false;
   bool attached_ = false;
