@@ -476,7 +476,19 @@ void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
 
 SDL_Rect SdlDevice::DestRect() const {
   int ow = kCanvasWidth, oh = kCanvasHeight;
-  SDL_GetWindowSize(window_, &ow, &oh);
+  if (surface_) ow = surface_->w, oh = surface_->h;
+  else SDL_GetWindowSize(window_, &ow, &oh);
+#ifdef ZYN_HAVE_X11
+  // Without a window manager SDL takes a change to or from full screen as
+  // done, and its sizes (the surface's too) are the screen's while the window
+  // keeps its own: the picture goes where the window really is.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  XWindowAttributes a;
+  if (xDisplay_ && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
+      XGetWindowAttributes(static_cast<Display*>(xDisplay_), wm.info.x11.window, &a))
+    ow = std::min(ow, a.width), oh = std::min(oh, a.height);
+#endif
   double aspect = options_.aspect ? 4.0 / 3.0 : double(kCanvasWidth) / kCanvasHeight;
   int w = ow, h = int(ow / aspect + 0.5);
   if (h > oh) {

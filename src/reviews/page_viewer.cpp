@@ -2,6 +2,7 @@
 
 #include "articles/article_store.h"
 #include "common/keys.h"
+#include "reviews/page_geometry.h"
 #include "reviews/review_extract.h"
 #include "reviews/review_page.h"
 #include "screen/key_input.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr int kButtonY = 190;
 constexpr uint16_t kZoneTop = 191;
 constexpr uint16_t kZoneBottom = 199;
-constexpr int kTextX = 10;
-constexpr int kTextY = 10;
-constexpr int kLinePitch = 6;  // font 1's five rows and one between
 constexpr int kFirstOptionalButtonX = 167;
 
 HotZone ButtonZone(int x1, int x2, uint16_t key) {
@@ -121,7 +119,7 @@ void DrawPage(PageViewer& v) {
   const int count = p.buffer.lineCount;
   const int length = p.buffer.pageLength;
   const int last = (count - top + 1 > length) ? top + length - 1 : count;
-  for (int i = top; i <= last; ++i) DrawText(s, kTextX, kTextY + (i - top) * kLinePitch, p.buffer.Line(i));
+  for (int i = top; i <= last; ++i) DrawText(s, kPageTextX, kPageTextY + (i - top) * kPageLinePitch, p.buffer.Line(i));
 
   ShowMouse(s);
 }

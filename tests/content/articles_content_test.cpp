@@ -198,6 +198,48 @@ TEST(IssueArticles, EveryLineFitsAndShowsInTheSmallFonts) {
   }
 }
 
+// An article that sends the reader to the Screen Shots menu says for which
+// games, and names there only games that the menu has pictures of.
+TEST(IssueArticles, PointersToTheScreenShotsMenuNameOnlyItsGames) {
+  std::set<std::string> shown;  // the games of the menu's screen-shot items, without " - 1", " - 2"
+  for (const MenuDef& menu : TheIssue().menus)
+    for (const MenuItemDef& item : menu.items)
+      if (item.kind == 5) {  // ScreenShot
+        std::string title(item.title);
+        if (const size_t dash = title.rfind(" - "); dash != std::string::npos) title.erase(dash);
+        shown.insert(title);
+      }
+  ASSERT_FALSE(shown.empty());
+  int pointers = 0;
+  for (const Article& a : TheIssue().articles) {
+    SCOPED_TRACE(int(a.id));
+    std::string all;
+    for (const std::string& line : PageLines(Text(a))) all += line + " ";
+    // Sentence by sentence.
+    for (size_t start = 0; start < all.size();) {
+      size_t end = all.find_first_of(".!?", start);
+      if (end == std::string::npos) end = all.size();
+      std::string sentence = all.substr(start, end - start);
+      start = end + 1;
+      if (sentence.find("Screen Shots menu") == std::string::npos) continue;
+      ++pointers;
+      SCOPED_TRACE(sentence);
+      int named = 0;
+      for (const std::string& game : shown)
+        for (size_t at; (at = sentence.find(game)) != std::string::npos; ++named) sentence.replace(at, game.size(), "#");
+      EXPECT_GT(named, 0) << "points to the menu without naming a game it has";
+      sentence.replace(sentence.find("Screen Shots"), 12, "#");
+      // Any other name there is a game the menu has no picture of.
+      const size_t first = sentence.find_first_not_of(" \t\"");
+      for (size_t i = first + 1; i < sentence.size(); ++i)
+        if (std::isupper(static_cast<unsigned char>(sentence[i])) && sentence[i - 1] == ' ')
+          ADD_FAILURE() << "names \"" << sentence.substr(i, sentence.find_first_of(" ,", i) - i)
+                        << "\", which is not in the Screen Shots menu";
+    }
+  }
+  EXPECT_GT(pointers, 0) << "the CES report's pointer to the menu is gone";
+}
+
 TEST(IssueArticles, TitleLinesOpenTheArticles) {
   for (const Article& a : TheIssue().articles) {
     SCOPED_TRACE(int(a.id));

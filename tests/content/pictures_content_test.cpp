@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -169,6 +170,29 @@ TEST(PicturesContent, ScrollerIsDrawnForColourRotation) {
   std::set<int> fixedColours;
   for (int e = 0; e < 4; ++e) fixedColours.insert(comp(e, 0) << 12 | comp(e, 1) << 6 | comp(e, 2));
   EXPECT_EQ(fixedColours.size(), 4u);
+}
+
+// The scroll band draws its letters in rotating entries over entry 0, so in
+// the course of a turn every rotating entry is a letter's colour: each keeps
+// a contrast of at least 4.5:1 (WCAG's figure for text) against entry 0.
+TEST(PicturesContent, ScrollerLettersStayReadableAtEveryPhase) {
+  const zyn::Picture& pic = TheIssue().scroller;
+  // Relative luminance of a 6-bit entry as the screen shows it (v * 4 + v / 16 in 8 bits, sRGB).
+  auto luminance = [&](int e) {
+    double l = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+      const int v = pic.palette[size_t(e) * 3 + size_t(c)];
+      const double s = double((v << 2) | (v >> 4)) / 255.0;
+      l += weight[c] * (s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double ground = luminance(0);
+  for (int e = 4; e < 256; ++e) {
+    const double hi = std::max(luminance(e), ground), lo = std::min(luminance(e), ground);
+    EXPECT_GE((hi + 0.05) / (lo + 0.05), 4.5) << "entry " << e << " against entry 0";
+  }
 }
 
 // The screen-shot sources: numbered from 0 without gaps, at least the 21

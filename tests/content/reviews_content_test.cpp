@@ -181,24 +181,16 @@ std::vector<std::string> Headings(const Record& r) {
   return out;
 }
 
-// A release date in any of the free forms the reviewers write (04-02-93,
-// 4/02/93, 4-02-93, April 3, Apr 9) as month * 100 + day; 0 if unreadable.
+// A release date as the issue writes it, MM-DD-93 (the release list's
+// form), as month * 100 + day; 0 if written any other way.
 int DateKey(const std::string& date) {
-  static const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                  "jul", "aug", "sep", "oct", "nov", "dec"};
   std::smatch m;
-  if (std::regex_match(date, m, std::regex(R"((\d{1,2})[-/](\d{1,2})[-/]93)")))
-    return std::stoi(m[1]) * 100 + std::stoi(m[2]);
-  if (std::regex_match(date, m, std::regex(R"(([A-Za-z]+) (\d{1,2}))"))) {
-    std::string month = m[1].str().substr(0, 3);
-    for (char& c : month) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (int i = 0; i < 12; ++i)
-      if (month == kMonths[i]) return (i + 1) * 100 + std::stoi(m[2]);
-  }
-  return 0;
+  if (!std::regex_match(date, m, std::regex(R"((\d\d)-(\d\d)-93)"))) return 0;
+  const int month = std::stoi(m[1]), day = std::stoi(m[2]);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return 0;
+  return month * 100 + day;
 }
-
-
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -379,6 +371,18 @@ TEST_F(IssueReviews, EveryFieldIsFilledWithPlausibleValues) {
   EXPECT_LE(bonuses, 8) << "bonus points are used sparingly";
   EXPECT_GE(penalties, 1);
   EXPECT_LE(penalties, 8) << "penalty points are used sparingly";
+}
+
+// Every review gives its release date in the one form of the release list,
+// a real day within the weeks the issue covers.
+TEST_F(IssueReviews, ReleaseDatesAreWrittenOneWay) {
+  for (const Record& r : records()) {
+    SCOPED_TRACE(r.gameName);
+    const int key = DateKey(r.releaseDate);
+    EXPECT_NE(key, 0) << "\"" << r.releaseDate << "\" is not a date written MM-DD-93";
+    EXPECT_GE(key, 402) << r.releaseDate;  // April 2 to June 11, as article 201 says
+    EXPECT_LE(key, 611) << r.releaseDate;
+  }
 }
 
 TEST_F(IssueReviews, ScreenShotsUsePicturesZeroToElevenOnce) {

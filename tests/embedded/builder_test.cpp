@@ -315,11 +315,11 @@ const BrokenCase kBroken[] = {
      [](const IssueCopy& c) { return c.Replace("screens/lines.toml", "Two Nodes", "Two \xE2\x82\xAC Nodes"); },
      "scrollerText: character 22 (U+20AC) has no code page 437 byte"},
     // Articles.
-    {"article line of 54 characters",
+    {"article line of 52 characters, one past the page's edge",
      [](const IssueCopy& c) {
-       return c.Replace("articles/218.txt", "Fixture page 218, text line 3.", std::string(54, 'a'));
+       return c.Replace("articles/218.txt", "Fixture page 218, text line 3.", std::string(52, 'a'));
      },
-     "line is 54 characters; at most 53"},
+     "line is 52 characters; the page shows 51 (the rest would be cut off)"},
     {"article with a byte past 7 bits",
      [](const IssueCopy& c) { return c.Replace("articles/218.txt", "text line 4", "text l\xE9ne 4"); },
      "byte 0xE9 is not printable 7-bit text"},
@@ -529,9 +529,10 @@ TEST(IssueBuilder, FirstTextLinesSumTheCountsBefore) {
 // The page gets the lines joined with CR LF, without the file's final break,
 // whether the file has LF or CR LF breaks.
 TEST(IssueBuilder, ArticleTextDropsOnlyTheFinalLineBreak) {
+  const std::string widest(51, 'w');  // the page shows 51 characters of a line
   struct Case {
-    const char* file;
-    const char* received;
+    std::string file;
+    std::string received;
   } cases[] = {
       {"a\nb\n", "a\r\nb"},
       {"a\r\nb\r\n", "a\r\nb"},
@@ -540,6 +541,7 @@ TEST(IssueBuilder, ArticleTextDropsOnlyTheFinalLineBreak) {
       {"a\n\n\n", "a\r\n\r\n"},
       {"\ta\tb\n", "\ta\tb"},
       {"\n", ""},
+      {widest + "\n" + widest + "\n", widest + "\r\n" + widest},
   };
   IssueCopy copy;
   for (size_t i = 0; i < std::size(cases); ++i)

@@ -39,12 +39,14 @@ struct Step {
   std::string key;      // xdotool key name; empty for a click
   int x = -1, y = -1;   // canvas pixel of a click (scale 1, square pixels)
   std::string what;
+  bool windowOnly = false;  // a key the window keeps to itself (Alt+Enter): not scripted headless
 };
 
 // Where the pointer rests before the walk: the lower right corner.
 constexpr int kRestX = 620, kRestY = 380;
 
 void Script(test::HeadlessDevice& d, const Step& s) {
+  if (s.windowOnly) return;
   if (s.key.empty()) {
     // The window's pointer stands 5 pixels left of and above the spot a press
     // counts at; a later key comes in a later pass, as it does in the window.
@@ -146,6 +148,29 @@ TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
   EXPECT_FALSE(fs::exists(dir.path / "zynissue.idx"));
   EXPECT_TRUE(fs::exists(dir.path / last_.extractName));
+}
+
+// The test display has no window manager: a change to full screen is never
+// carried out there, though SDL takes it as done. Whatever SDL believes, the
+// picture fills the window as it is and a click counts where it is made.
+TEST_F(BrowseWindowTest, AltEnterTwiceWithoutAWindowManagerKeepsThePictureWholeAndTheClicksTrue) {
+  TempDir dir("fullscreen");
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
+  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
+
+  std::vector<Step> steps;
+  const Step toggle{"alt+Return", -1, -1, "Alt+Enter", true};
+  Take(p, steps, {"s", -1, -1, "device key: the title"});
+  Take(p, steps, {"space", -1, -1, "the main menu"});
+  Take(p, steps, toggle);
+  Take(p, steps, ClickZone(last_, 3, "a click on an item after one Alt+Enter"));
+  Take(p, steps, {"Escape", -1, -1, "back"});
+  Take(p, steps, toggle);
+  Take(p, steps, ClickZone(last_, 4, "a click on an item after Alt+Enter twice"));
+  Take(p, steps, ClickZone(last_, 1, "a click on Back"));
+  ASSERT_TRUE(p.Key("Escape"));  // quit
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
 }
 
 }  // namespace

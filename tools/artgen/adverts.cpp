@@ -1,5 +1,7 @@
 // The two still adverts: Granite Harbor BBS (a lighthouse on a granite cliff
 // at night) and Moss Garden BBS (a raked-gravel garden seen from above).
+#include <stdexcept>
+
 #include "pictures.h"
 
 namespace art {
@@ -15,11 +17,28 @@ Col Granite(float x, float y, uint32_t seed) {
   return c;
 }
 
+// An info panel's frame, in picture pixels, edges included.
+struct Box {
+  int x0, y0, x1, y1;
+};
+
 // An info panel: darkened, tinted glass with a bevelled edge.
-void Panel(Canvas& c, int x0, int y0, int x1, int y1, Col tint, Col light, Col dark) {
-  c.Shade(x0, y0, x1, y1, [&](int, int, Col o) { return o * 0.28f + tint * 0.55f; });
-  for (int x = x0; x <= x1; ++x) c.At(x, y0) = light, c.At(x, y1) = dark, c.At(x, y0 + 1) = Mix(light, tint, 0.5f);
-  for (int y = y0; y <= y1; ++y) c.At(x0, y) = light, c.At(x1, y) = dark, c.At(x1 - 1, y) = Mix(dark, tint, 0.5f);
+void Panel(Canvas& c, Box b, Col tint, Col light, Col dark) {
+  c.Shade(b.x0, b.y0, b.x1, b.y1, [&](int, int, Col o) { return o * 0.28f + tint * 0.55f; });
+  for (int x = b.x0; x <= b.x1; ++x) c.At(x, b.y0) = light, c.At(x, b.y1) = dark, c.At(x, b.y0 + 1) = Mix(light, tint, 0.5f);
+  for (int y = b.y0; y <= b.y1; ++y) c.At(b.x0, y) = light, c.At(b.x1, y) = dark, c.At(b.x1 - 1, y) = Mix(dark, tint, 0.5f);
+}
+
+// Small text with its shadow inside a panel, two clear pixels from the frame
+// at least; a text that would cross the frame stops the painting.
+void PanelText(Canvas& c, Box b, int x, int y, std::string_view s, Col ink, Col shadow) {
+  const int right = x + 8 * int(s.size());  // the shadow's last column, a cell past the text
+  const int bottom = y + 8;
+  if (x < b.x0 + 3 || y < b.y0 + 4 || right > b.x1 - 4 || bottom > b.y1 - 3)
+    throw std::runtime_error("panel text \"" + std::string(s) + "\" at " + std::to_string(x) + "," + std::to_string(y) +
+                             " crosses its frame (" + std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " +
+                             std::to_string(b.x1) + "," + std::to_string(b.y1) + ")");
+  c.Small(x, y, s, ink, shadow);
 }
 
 struct InfoLine {
@@ -27,11 +46,11 @@ struct InfoLine {
   const char* value;
 };
 
-void InfoLines(Canvas& c, int x, int y, int keyW, const std::vector<InfoLine>& lines, Col key, Col val,
+void InfoLines(Canvas& c, Box b, int x, int y, int keyW, const std::vector<InfoLine>& lines, Col key, Col val,
                Col shadow, int pitch = 10) {
   for (const auto& l : lines) {
-    c.Small(x, y, l.key, key, shadow);
-    c.Small(x + keyW, y, l.value, val, shadow);
+    PanelText(c, b, x, y, l.key, key, shadow);
+    PanelText(c, b, x + keyW, y, l.value, val, shadow);
     y += pitch;
   }
 }
@@ -165,7 +184,8 @@ Indexed Advert2() {
   c.Bevel(170, 84, 236, 99, Hex(0x30465e), Hex(0x90b0d0), Hex(0x0c1624));
   c.TextShadow(174, 84, "ZYN CHQ", Hex(0xffffff), Hex(0x000000));
 
-  Panel(c, 6, 128, 313, 193, Hex(0x14202c), Hex(0x8aa4bc), Hex(0x020406));
+  const Box info{6, 128, 313, 193};
+  Panel(c, info, Hex(0x14202c), Hex(0x8aa4bc), Hex(0x020406));
   std::vector<InfoLine> lines = {
       {"SYSOP", "Quarryman  \xFA  co: Tidewater"},
       {"NODES", "3 lines, open around the clock"},
@@ -174,7 +194,7 @@ Indexed Advert2() {
       {"FILES", "2.1 gigs online, new each day"},
       {"ALSO", "Demos \xFA MODs \xFA Echomail \xFA Doors"},
   };
-  InfoLines(c, 14, 133, 56, lines, Hex(0xffc860), Hex(0xe8f0ff), Hex(0x000000));
+  InfoLines(c, info, 11, 132, 47, lines, Hex(0xffc860), Hex(0xe8f0ff), Hex(0x000000));
 
   QuantOptions q;
   q.fixed = {{0, Col{0, 0, 0}}, {1, Hex(0xffffff)}, {2, Hex(0xe8f0ff)}, {3, Hex(0xffc860)}, {4, Hex(0xffe4a0)}};
@@ -306,7 +326,8 @@ Indexed Advert4() {
   c.Bevel(190, 64, 264, 79, Hex(0x2a4a20), Hex(0x9ac070), Hex(0x0a1808));
   c.TextShadow(195, 64, "ZYN SITE", Hex(0xffffff), Hex(0x000000));
 
-  Panel(c, 122, 114, 313, 193, Hex(0x142210), Hex(0xa0c080), Hex(0x040802));
+  const Box info{110, 114, 313, 193};
+  Panel(c, info, Hex(0x142210), Hex(0xa0c080), Hex(0x040802));
   std::vector<InfoLine> lines = {
       {"SYSOP", "Juniper"},
       {"CO", "Lichen \xFA Wren"},
@@ -315,8 +336,8 @@ Indexed Advert4() {
       {"DIAL", "+1 (503) 555-0131"},
       {"FILES", "1.2 gigs online"},
   };
-  InfoLines(c, 130, 119, 52, lines, Hex(0xb8e070), Hex(0xf0f0e0), Hex(0x000000));
-  c.Small(130, 119 + 6 * 10 + 3, "Art \xFA MODs \xFA Quiet chat", Hex(0xffd090), Hex(0x000000));
+  InfoLines(c, info, 118, 119, 48, lines, Hex(0xb8e070), Hex(0xf0f0e0), Hex(0x000000));
+  PanelText(c, info, 118, 119 + 6 * 10 + 3, "Art \xFA MODs \xFA Quiet chat", Hex(0xffd090), Hex(0x000000));
 
   QuantOptions q;
   q.fixed = {{0, Col{0, 0, 0}}, {1, Hex(0xffffff)}, {2, Hex(0xf0f0e0)}, {3, Hex(0xb8e070)}, {4, Hex(0xffd090)}, {5, Hex(0xfff0c0)}};

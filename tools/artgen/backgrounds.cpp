@@ -144,9 +144,10 @@ Levels PageLevels() {
       if (ed == 2) v = (x < 160 && y < 100) || (x < 319 - 2 && y < 3) || (x < 3) ? 0.46f : 0.24f;
       if (ed == 3) v = 0.30f;
       if (ed < 2) v = 0.08f;
-      // The button strip at the bottom.
-      if (y >= 186 && y <= 196 && ed > 3) v = 0.05f + 0.02f * Fbm2(fx * 0.2f, fy * 0.5f, 2, 63);
-      if (y == 185 && ed > 3) v = 0.32f;
+      // The button strip at the bottom, its rule just above the buttons: a
+      // review's rating rows reach down to row 186, the buttons start at 189.
+      if (y >= 189 && y <= 196 && ed > 3) v = 0.05f + 0.02f * Fbm2(fx * 0.2f, fy * 0.5f, 2, 63);
+      if (y == 188 && ed > 3) v = 0.32f;
       L.At(x, y) = v;
     }
   return L;

@@ -11,7 +11,34 @@ constexpr int kFirst = 4, kCount = 252;  // the rotating entries
 constexpr int kBand = 63;                // palette entries per bright band
 constexpr V2 kCentre{160, 86};
 
-// Four bright bands around one slow turn of colour through the velvet hues.
+// Relative luminance of a colour as the screen shows it (sRGB components).
+float Luminance(Col c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+// The scroller's letters are drawn in the rotating entries over black, so at
+// some moment every one of them is a letter's colour: none may be darker than
+// this (a contrast of 4.5:1 against black, with room for the 6-bit rounding).
+constexpr float kMinLuminance = 0.19f;
+constexpr float kCrestLuminance = 0.55f;
+
+// The hue at the given luminance: darkened or lightened (towards white when
+// the hue at full strength is not light enough).
+Col AtLuminance(Col hue, float l) {
+  float top = std::max(std::max(hue.r, hue.g), std::max(hue.b, 1e-3f));
+  Col full = hue * (1 / top);
+  auto at = [&](float s) { return s <= 1 ? full * s : Mix(full, Col{1, 1, 1}, s - 1); };
+  float lo = 0, hi = 2;
+  for (int i = 0; i < 24; ++i) {
+    float m = (lo + hi) / 2;
+    (Luminance(at(m)) >= l ? hi : lo) = m;
+  }
+  return at(hi);
+}
+
+// Four bright bands around one slow turn of colour through the velvet hues;
+// the troughs between them stay light enough to read the letters by.
 void ScrollerPalette(Palette& p) {
   p.Set6(0, 0, 0, 0);
   p.Set6(1, 63, 60, 63);  // lettering face
@@ -21,13 +48,11 @@ void ScrollerPalette(Palette& p) {
                            Hex(0x3a30c8), Hex(0x6a1aa0)};
   for (int i = 0; i < kCount; ++i) {
     float t = float(i) / kCount;
-    Col hue = Ramp(hues, t);
     float ph = float(i % kBand) / kBand;
-    float b = 0.5f - 0.5f * std::cos(ph * 2 * kPi);
-    b = 0.22f + 0.78f * std::pow(b, 1.4f);
-    // Brightest part of each band whitens a little, like velvet's sheen.
-    Col c = hue * b + Col{1, 1, 1} * (0.35f * std::pow(b, 6.f));
-    p.Set(kFirst + i, c);
+    float b = std::pow(0.5f - 0.5f * std::cos(ph * 2 * kPi), 1.4f);
+    // Each band rises from the floor to a bright crest that whitens a little,
+    // like velvet's sheen.
+    p.Set(kFirst + i, AtLuminance(Ramp(hues, t), kMinLuminance + (kCrestLuminance - kMinLuminance) * b));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "reviews/page_geometry.h"
 #include "zynpack/ansi.h"
 #include "zynpack/build_issue.h"
 #include "zynpack/png_read.h"
@@ -16,7 +17,8 @@ namespace zynpack {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr size_t kArticleLineLimit = 53;
+// The page viewer cuts a line at the screen's edge.
+constexpr size_t kArticleLineLimit = zyn::kPageShownChars;
 // The page's line count is a byte: the viewer holds 255 lines of one page.
 constexpr size_t kArticlePageLines = 255;
 
@@ -66,8 +68,8 @@ std::string ArticleText(const std::string& bytes, const fs::path& file, Diag& di
         break;
       }
     if (l.size() > kArticleLineLimit)
-      diag.Error(file, lineNo, "line is " + std::to_string(l.size()) + " characters; at most " +
-                                   std::to_string(kArticleLineLimit));
+      diag.Error(file, lineNo, "line is " + std::to_string(l.size()) + " characters; the page shows " +
+                                   std::to_string(kArticleLineLimit) + " (the rest would be cut off)");
     if (i) text += "\r\n";
     text += l;
   }
