@@ -485,7 +485,7 @@ SDL_Rect SdlDevice::DestRect() const {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   XWindowAttributes a;
-  if (xDisplay_ && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
+  if (xDisplay_ && !WindowGone() && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
       XGetWindowAttributes(static_cast<Display*>(xDisplay_), wm.info.x11.window, &a))
     ow = std::min(ow, a.width), oh = std::min(oh, a.height);
 #endif
