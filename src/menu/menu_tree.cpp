@@ -8,10 +8,6 @@
 
 namespace zyn {
 
-namespace {
-constexpr uint16_t kErrRangeCheck = 201;
-}  // namespace
-
 MenuItem& MenuTree::EnsureMenuItem(uint8_t menu, uint8_t item) {
   if (!InTree(menu, item)) ZYN_FAIL(kErrRangeCheck, kModMenu);
   std::unique_ptr<MenuItem>& slot = items_[menu][item];

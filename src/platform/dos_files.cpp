@@ -137,7 +137,7 @@ DosFile::~DosFile() {
 }
 
 void DosFile::Write(const void* data, size_t size, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "write: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "write: file not open");
   errno = 0;
   if (size && std::fwrite(data, 1, size, f_) != size) Fail(errno ? errno : ENOSPC, kErrDiskWrite, mod, line, "write");
   // Push the bytes to the system now, so a full disk shows at this write.
@@ -145,7 +145,7 @@ void DosFile::Write(const void* data, size_t size, uint16_t mod, uint16_t line) 
 }
 
 size_t DosFile::ReadSome(void* data, size_t size, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "read: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "read: file not open");
   size_t got = std::fread(data, 1, size, f_);
   if (got < size && std::ferror(f_)) Fail(errno ? errno : EIO, kErrDiskRead, mod, line, "read");
   return got;
@@ -156,12 +156,12 @@ void DosFile::Read(void* data, size_t size, uint16_t mod, uint16_t line) {
 }
 
 void DosFile::Seek(uint64_t offset, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "seek: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "seek: file not open");
   if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0) Fail(errno, kErrDiskRead, mod, line, "seek");
 }
 
 bool DosFile::AtEnd(uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "eof: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "eof: file not open");
   int c = std::fgetc(f_);
   if (c == EOF) {
     if (std::ferror(f_)) Fail(errno ? errno : EIO, kErrDiskRead, mod, line, "read");
