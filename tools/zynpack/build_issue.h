@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/review_record.h"
 #include "zynpack/build_diag.h"
 
 namespace zynpack {
 
-inline constexpr size_t kRecordSize = 440;
-inline constexpr size_t kLineSize = 60;
-inline constexpr int kMaxRecords = 151;  // review numbers are page ids 0..150
-inline constexpr int kMaxTextLines = 105;
-inline constexpr int kMaxLineBytes = 50;  // positions 1..50 of a line are shown
 inline constexpr size_t kPartSize = 64000;  // plain bytes of one blob at most
 
 enum ActionKind : uint8_t {
