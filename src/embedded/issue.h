@@ -49,7 +49,7 @@ struct CarriedRow {
 
 struct MenuItemDef {
   std::string_view title;  // capacity 40, may hold colour or font codes
-  uint8_t kind = 0;        // ActionKind
+  uint8_t kind = 0;        // an ActionKind (common/action_kind.h)
   uint8_t argument = 0;
 };
 

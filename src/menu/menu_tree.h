@@ -7,22 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/action_kind.h"
 #include "common/pstring.h"
 #include "embedded/issue.h"
 
 namespace zyn {
-
-enum class ActionKind : uint8_t {
-  None = 0,        // drawn, never chosen
-  Submenu = 1,     // argument: menu number
-  StaffList = 2,
-  AdvertPicture = 3,  // argument: advert 1, 2 or 4
-  TextPage = 4,    // argument: page id
-  ScreenShot = 5,  // argument: picture number
-  Options = 6,
-  RankingsBySize = 9,
-  RankingsByScore = 10,
-};
 
 struct MenuItem {
   static constexpr size_t kTitleCapacity = 40;

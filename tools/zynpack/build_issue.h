@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/action_kind.h"
 #include "common/review_record.h"
 #include "zynpack/build_diag.h"
 
 namespace zynpack {
 
 inline constexpr size_t kPartSize = 64000;  // plain bytes of one blob at most
-
-enum ActionKind : uint8_t {
-  kNone = 0, kSubmenu = 1, kStaffList = 2, kAdvertPicture = 3, kTextPage = 4,
-  kScreenShot = 5, kOptions = 6, kRankingsBySize = 9, kRankingsByScore = 10,
-};
 
 struct PictureData {
   std::vector<uint8_t> pixels;  // rows * 320
@@ -28,7 +24,7 @@ struct PictureData {
 
 struct MenuItemData {
   std::string title;  // coded
-  uint8_t kind = 0;
+  zyn::ActionKind kind = zyn::ActionKind::None;
   uint8_t argument = 0;
   int line = 0;  // in issue.toml
 };
