@@ -14,7 +14,7 @@ MenuItem& MenuTree::EnsureMenuItem(uint8_t menu, uint8_t item) {
   if (!slot) {
     slot.reset(new (std::nothrow) MenuItem);
     if (!slot) ZYN_FAIL(kErrHeapOverflow, kModMenu);
-    ++created_;
+    if (watcher_) watcher_->RecordCreated();
   }
   *slot = MenuItem{};
   return *slot;
@@ -25,7 +25,7 @@ void MenuTree::ReleaseMenuItems() {
     for (auto& slot : menu) {
       if (slot) {
         slot.reset();
-        ++released_;
+        if (watcher_) watcher_->RecordReleased();
       }
     }
   }

@@ -21,6 +21,17 @@ struct MenuItem {
   bool operator==(const MenuItem&) const = default;
 };
 
+// Told of every item record a tree makes and releases; the tests count them
+// to see each record made once and released once.
+class MenuRecordWatcher {
+ public:
+  virtual void RecordCreated() = 0;
+  virtual void RecordReleased() = 0;
+
+ protected:
+  ~MenuRecordWatcher() = default;
+};
+
 struct BackStackEntry {
   uint8_t menu = 0;
   uint8_t zone = 1;  // the highlight when the submenu was entered
@@ -68,10 +79,8 @@ class MenuTree {
   // Returns to the menu on top of the stack; false at the main menu.
   bool GoBack();
 
-  // Record bookkeeping, to see each record made once and released once.
-  size_t RecordsCreated() const { return created_; }
-  size_t RecordsReleased() const { return released_; }
-  size_t LiveRecords() const { return created_ - released_; }
+  // The one watcher of the records from now on, or none.
+  void WatchRecords(MenuRecordWatcher* watcher) { watcher_ = watcher; }
 
  private:
   static bool InTree(uint8_t menu, uint8_t item) { return menu < kMenus && item >= 1 && item <= kSlots; }
@@ -81,8 +90,7 @@ class MenuTree {
   uint8_t current_ = kMainMenu;
   std::array<BackStackEntry, kMaxDepth + 1> back_{};
   uint8_t depth_ = 0;
-  size_t created_ = 0;
-  size_t released_ = 0;
+  MenuRecordWatcher* watcher_ = nullptr;
 };
 
 // The tree's operations as free procedures, for callers that hold the tree.
