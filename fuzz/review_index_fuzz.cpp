@@ -13,6 +13,7 @@
 #include "reviews/review_index.h"
 #include "stats/group_pages.h"
 #include "stats/group_stats.h"
+#include "support/fixture_issue.h"
 
 namespace {
 

@@ -115,6 +115,5 @@ struct Issue {
 
 }  // namespace zyn
 
-// Each issue library defines one accessor, e.g. `const zyn::Issue& TheIssue();`.
+// Each issue library defines one accessor; the program's is this one.
 const zyn::Issue& TheIssue();
-const zyn::Issue& FixtureIssue();

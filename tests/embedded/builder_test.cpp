@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "embedded/issue.h"
+#include "support/fixture_issue.h"
 
 namespace {
 
