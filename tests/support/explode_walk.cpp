@@ -11,10 +11,7 @@
 namespace zyn {
 namespace {
 
-using explode_tree::BuildTree;
-using explode_tree::CodeTree;
-using explode_tree::kUnset;
-using explode_tree::LengthList;
+using namespace explode_tree;
 
 struct Settings {
   bool threeTrees;
