@@ -1,5 +1,6 @@
 #pragma once
-// Counts the item records a menu tree makes and releases while it watches.
+// Counts the item records a menu tree makes and releases while it watches;
+// made after the tree, so it stops watching before the tree goes.
 #include <cstddef>
 
 #include "menu/menu_tree.h"
