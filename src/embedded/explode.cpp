@@ -22,10 +22,10 @@ using explode_tree::CodeTree;
 using explode_tree::kUnset;
 using explode_tree::LengthList;
 
-// A table of 2^L entries, indexed by the next L bits of
-// the stream (first bit lowest), gives for each the symbol and its code length,
-// or the node reached after L bits (the walk goes on from there), or the depth
-// at which the code meets an unset child.
+// A table of 2^L entries, indexed by the next L bits of the stream (first bit
+// lowest), gives for each the symbol and its code length, or the node reached
+// after L bits (the walk goes on from there), or the depth at which the code
+// meets an unset child.
 
 constexpr uint16_t kBadEntry = 0x3FF;
 
