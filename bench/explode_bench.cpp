@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "embedded/explode.h"
+#include "support/explode_walk.h"
 
 namespace {
 

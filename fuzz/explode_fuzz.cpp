@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "embedded/explode.h"
+#include "support/explode_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;

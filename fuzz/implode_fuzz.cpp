@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "embedded/explode.h"
+#include "support/explode_walk.h"
 #include "zynpack/implode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,31 +6,37 @@
 #include <cstring>
 
 #include "common/page_buffer.h"
+#include "common/review_record.h"
 #include "embedded/issue.h"
 #include "fuzz_support.h"
 #include "menu/menu_tree.h"
 #include "reviews/review_index.h"
 #include "stats/group_pages.h"
 #include "stats/group_stats.h"
+#include "support/fixture_issue.h"
 
 namespace {
 
 using zyn::kReviewRecordSize;
 using zyn::kReviewLineSize;
 
+namespace field = zyn::review_field;
+
 template <size_t N>
-void CheckString(const zyn::PString<N>& s, std::span<const uint8_t, kReviewRecordSize> rec, size_t at) {
-  ZYN_FUZZ_CHECK(s.length == std::min<size_t>(rec[at], N));
-  ZYN_FUZZ_CHECK(std::memcmp(s.chars.data(), rec.data() + at + 1, s.length) == 0);
+void CheckString(const zyn::PString<N>& s, std::span<const uint8_t, kReviewRecordSize> rec, field::Text f) {
+  ZYN_FUZZ_CHECK(N == f.capacity);
+  ZYN_FUZZ_CHECK(s.length == std::min<size_t>(rec[f.offset], N));
+  ZYN_FUZZ_CHECK(std::memcmp(s.chars.data(), rec.data() + f.offset + 1, s.length) == 0);
 }
 
 void CheckDecoded(std::span<const uint8_t, kReviewRecordSize> rec) {
   const zyn::ReviewRecord r = zyn::DecodeReviewRecord(rec);
-  CheckString(r.gameName, rec, 8);
-  CheckString(r.groupCode, rec, 75);
-  CheckString(r.formatText, rec, 253);
-  CheckString(r.reviewer, rec, 413);
-  ZYN_FUZZ_CHECK(r.group == rec[258] && r.gameType == rec[257] && r.textLineCount == rec[259]);
+  CheckString(r.gameName, rec, field::kGameName);
+  CheckString(r.groupCode, rec, field::kGroupCode);
+  CheckString(r.formatText, rec, field::kFormatText);
+  CheckString(r.reviewer, rec, field::kReviewer);
+  ZYN_FUZZ_CHECK(r.group == rec[field::kGroup.offset] && r.gameType == rec[field::kGameType.offset] &&
+                 r.textLineCount == rec[field::kTextLineCount.offset]);
 
   zyn::ReviewRecord m = r;
   zyn::MendReviewRecord(m);

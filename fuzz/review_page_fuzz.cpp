@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "reviews/review_index.h"
 #include "reviews/review_page.h"
+#include "support/fixture_issue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zynfuzz::ReviewFiles in;

@@ -8,18 +8,13 @@
 #include <memory>
 
 #include "common/page_buffer.h"
+#include "common/review_record.h"
 #include "embedded/issue.h"
 #include "fuzz_support.h"
 #include "reviews/review_index.h"
 #include "reviews/review_page.h"
+#include "support/fixture_issue.h"
 #include "zynpack/build_issue.h"
-
-namespace {
-// Offsets and capacities of the record's strings.
-constexpr std::pair<size_t, size_t> kStrings[] = {{8, 35},   {44, 29},  {75, 10},  {86, 30},  {117, 8},
-                                                  {135, 35}, {171, 40}, {212, 40}, {253, 3},  {260, 29},
-                                                  {290, 29}, {320, 10}, {331, 40}, {372, 40}, {413, 20}};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zynfuzz::Scratch& scratch = zynfuzz::TheScratch();
@@ -28,20 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   issue.shotPictures = 21;
   zynpack::Diag diag;
   zynpack::LoadReviews(file.parent_path(), issue, diag);
-  ZYN_FUZZ_CHECK(issue.index.size() == zynpack::kRecordSize && issue.reviewCount == 1);
+  ZYN_FUZZ_CHECK(issue.index.size() == zyn::kReviewRecordSize && issue.reviewCount == 1);
   for (const std::string& m : diag.Messages()) ZYN_FUZZ_CHECK(m.rfind(file.string() + ":", 0) == 0);
   if (diag.Failed()) return 0;
 
   const std::span<const uint8_t, zyn::kReviewRecordSize> rec(issue.index.data(), zyn::kReviewRecordSize);
-  for (auto [at, capacity] : kStrings) ZYN_FUZZ_CHECK(rec[at] <= capacity);
+  for (const zyn::review_field::Field& f : zyn::review_field::kFields)
+    if (f.IsText()) ZYN_FUZZ_CHECK(rec[f.offset] <= f.capacity);
   const zyn::ReviewRecord r = zyn::DecodeReviewRecord(rec);
   zyn::ReviewRecord mended = r;
   zyn::MendReviewRecord(mended);
   ZYN_FUZZ_CHECK(mended == r);
   ZYN_FUZZ_CHECK(r.firstTextLine == 0 && r.textLineCount == issue.textLineCount);
-  ZYN_FUZZ_CHECK(issue.text.size() == size_t(issue.textLineCount) * zynpack::kLineSize);
+  ZYN_FUZZ_CHECK(issue.text.size() == size_t(issue.textLineCount) * zyn::kReviewLineSize);
   for (size_t i = 0; i < issue.text.size(); ++i)
-    if (i % zynpack::kLineSize >= size_t(zynpack::kMaxLineBytes)) ZYN_FUZZ_CHECK(issue.text[i] == 0);
+    if (i % zyn::kReviewLineSize >= zyn::kShownLineChars) ZYN_FUZZ_CHECK(issue.text[i] == 0);
 
   scratch.Write(zyn::kIndexFetchName, issue.index);
   scratch.Write(zyn::kTextFileName, issue.text);

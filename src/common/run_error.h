@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/error_codes.h"
+
 namespace zyn {
 
 // Module numbers, the "segment" half of an error address. Never renumber.
@@ -41,7 +43,7 @@ class RunError : public std::runtime_error {
 // The keyboard break: code 255 at address 0:0.
 class KeyboardBreak : public RunError {
  public:
-  KeyboardBreak() : RunError(255, 0, 0, "keyboard break") {}
+  KeyboardBreak() : RunError(kErrKeyboardBreak, 0, 0, "keyboard break") {}
 };
 
 // The reader closed the window: the normal shut-down follows, without waits.
@@ -49,16 +51,6 @@ class WindowClosed : public std::exception {
  public:
   const char* what() const noexcept override { return "window closed"; }
 };
-
-// Well-known codes.
-inline constexpr uint16_t kErrFileNotFound = 2;
-inline constexpr uint16_t kErrPathNotFound = 3;
-inline constexpr uint16_t kErrTooManyFiles = 4;
-inline constexpr uint16_t kErrAccessDenied = 5;
-inline constexpr uint16_t kErrDiskRead = 100;
-inline constexpr uint16_t kErrDiskWrite = 101;
-inline constexpr uint16_t kErrWriteProtected = 150;
-inline constexpr uint16_t kErrHeapOverflow = 203;
 
 }  // namespace zyn
 

@@ -4,13 +4,11 @@
 // held at a time; every failure is a run-time error with its code.
 #include <cstdint>
 
+#include "common/run_error.h"
 #include "embedded/issue.h"
 #include "platform/dos_files.h"
 
 namespace zyn {
-
-// Run-time error for a blob that does not decode to its plain size.
-inline constexpr uint16_t kErrBadBlob = 154;  // "CRC error in data"
 
 // ZYNISSUE.MUS, zynissue.idx and zynissue.txt in `dir`, each created (or
 // replaced) and filled with its parts in order.

@@ -1,183 +1,31 @@
-// Exploding: the decoder of PKZIP method 6 streams, in two forms that give the
-// same result for every input. ExplodeByTreeWalk follows the stream a bit at a
-// time through the code trees and keeps its own window; Explode resolves most
-// codes with one table look-up and uses its output area as the window (the
-// window only ever holds the last 8192 output bytes, and a distance never
-// exceeds the window, so the byte at distance d is out[pos - d], or zero before
-// the first byte).
+// Exploding: the decoder of PKZIP method 6 streams. It resolves most codes
+// with one table look-up and uses its output area as the window (the window
+// only ever holds the last 8192 output bytes, and a distance never exceeds the
+// window, so the byte at distance d is out[pos - d], or zero before the first
+// byte). The tests hold it to a plain bit-by-bit walk of the same trees
+// (tests/support/explode_walk.h), which gives the same result for every input.
 //
-// Both keep everything in fixed storage on the stack. Bytes past the input are
+// Everything sits in fixed storage on the stack. Bytes past the input are
 // never read: the eager fetch after the last bit of the last byte only counts.
 #include "embedded/explode.h"
 
 #include <bit>
 #include <cstring>
 
+#include "embedded/code_tree.h"
+
 namespace zyn {
 namespace {
 
-constexpr uint16_t kUnset = 0xFFFF;
+using explode_tree::BuildTree;
+using explode_tree::CodeTree;
+using explode_tree::kUnset;
+using explode_tree::LengthList;
 
-struct Settings {
-  bool threeTrees;
-  int lowBits;     // 7 with the 8 KB window, else 6
-  int minLength;   // 3 with a literal tree, else 2
-  uint32_t mask;   // 8191 or 4095
-  explicit Settings(uint16_t flags)
-      : threeTrees((flags & 4) != 0),
-        lowBits((flags & 2) ? 7 : 6),
-        minLength((flags & 4) ? 3 : 2),
-        mask((flags & 2) ? 8191u : 4095u) {}
-};
-
-// A code tree of N symbols: nodes N..2N-1 each hold a child for bit 0 and for
-// bit 1; a child below N is a leaf (the symbol), kUnset means no child. The
-// root is 2N-1, further nodes are taken downward as the codes need them.
-template <int N>
-struct CodeTree {
-  static constexpr int kSymbols = N;
-  static constexpr int kRoot = 2 * N - 1;
-  uint16_t child[2 * N][2];
-};
-
-// Bit lengths of one tree, collected from its run-length description.
-template <int N>
-struct LengthList {
-  uint8_t len[N];
-  int count = 0;
-  // One description byte: (high nibble + 1) symbols of length (low nibble + 1).
-  bool Add(uint8_t b) {
-    int runs = (b >> 4) + 1;
-    if (count + runs > N) return false;
-    for (int i = 0; i < runs; ++i) len[count++] = uint8_t((b & 15) + 1);
-    return true;
-  }
-};
-
-// The APPNOTE's code construction, then the tree. Lengths that are not a
-// prefix code (a code passing through a leaf, two symbols on one place, more
-// internal nodes than the tree has) make the tree unusable.
-template <int N>
-bool BuildTree(const uint8_t* len, CodeTree<N>& tree) {
-  struct Entry {
-    uint8_t len;
-    uint16_t symbol;
-    uint16_t code;
-  } work[N];
-  int k = 0;
-  for (int l = 1; l <= 16; ++l)
-    for (int s = 0; s < N; ++s)
-      if (len[s] == l) work[k++] = {uint8_t(l), uint16_t(s), 0};
-  uint32_t code = 0, increment = 0;
-  int last = 0;
-  for (int i = N - 1; i >= 0; --i) {
-    code = (code + increment) & 0xFFFF;
-    if (work[i].len != last) {
-      last = work[i].len;
-      increment = 1u << (16 - last);
-    }
-    work[i].code = uint16_t(code >> (16 - last));
-  }
-
-  for (int n = N; n < 2 * N; ++n) tree.child[n][0] = tree.child[n][1] = kUnset;
-  int next = CodeTree<N>::kRoot - 1;
-  for (int i = 0; i < N; ++i) {
-    const Entry& e = work[i];
-    int node = CodeTree<N>::kRoot;
-    for (int b = e.len - 1; b >= 1; --b) {
-      int bit = (e.code >> b) & 1;
-      uint16_t c = tree.child[node][bit];
-      if (c == kUnset) {
-        if (next < N) return false;
-        c = uint16_t(next--);
-        tree.child[node][bit] = c;
-      } else if (c < N) {
-        return false;
-      }
-      node = c;
-    }
-    uint16_t& slot = tree.child[node][e.code & 1];
-    if (slot != kUnset) return false;
-    slot = e.symbol;
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// The plain form.
-
-struct SlowBits {
-  const uint8_t* in;
-  size_t size;
-  size_t fetched = 1;
-  uint8_t current = 0;
-  int left = 8;
-  SlowBits(const uint8_t* s, size_t n) : in(s), size(n) {
-    if (n) current = s[0];
-  }
-  bool Past() const { return fetched > size; }
-  // One bit, or -1 when the current byte lies past the input.
-  int Bit() {
-    if (fetched > size) return -1;
-    int b = current & 1;
-    current >>= 1;
-    if (--left == 0) {
-      if (fetched < size) current = in[fetched];
-      ++fetched;
-      left = 8;
-    }
-    return b;
-  }
-  // n bits, first one as bit 0; -1 when the input ends first.
-  int Bits(int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-      int b = Bit();
-      if (b < 0) return -1;
-      v |= b << i;
-    }
-    return v;
-  }
-};
-
-template <int N>
-int WalkDecode(SlowBits& bits, const CodeTree<N>& tree, ExplodeStatus& status) {
-  int node = CodeTree<N>::kRoot;
-  for (;;) {
-    int b = bits.Bit();
-    if (b < 0) {
-      status = ExplodeStatus::Truncated;
-      return -1;
-    }
-    uint16_t c = tree.child[node][b];
-    if (c == kUnset) {
-      status = ExplodeStatus::BadCode;
-      return -1;
-    }
-    if (c < N) return c;
-    node = c;
-  }
-}
-
-template <int N>
-ExplodeStatus SlowReadTree(SlowBits& bits, CodeTree<N>& tree) {
-  LengthList<N> list;
-  int count = bits.Bits(8);
-  if (count < 0) return ExplodeStatus::Truncated;
-  for (int i = 0; i <= count; ++i) {
-    int b = bits.Bits(8);
-    if (b < 0) return ExplodeStatus::Truncated;
-    if (!list.Add(uint8_t(b))) return ExplodeStatus::BadTree;
-  }
-  if (list.count != N || !BuildTree(list.len, tree)) return ExplodeStatus::BadTree;
-  return ExplodeStatus::Ok;
-}
-
-// ---------------------------------------------------------------------------
-// The table-driven form. A table of 2^L entries, indexed by the next L bits of
-// the stream (first bit lowest), gives for each the symbol and its code length,
-// or the node reached after L bits (the walk goes on from there), or the depth
-// at which the code meets an unset child.
+// A table of 2^L entries, indexed by the next L bits of the stream (first bit
+// lowest), gives for each the symbol and its code length, or the node reached
+// after L bits (the walk goes on from there), or the depth at which the code
+// meets an unset child.
 
 constexpr uint16_t kBadEntry = 0x3FF;
 
@@ -347,82 +195,6 @@ inline void CopyMatch(uint8_t* out, size_t pos, size_t dist, size_t n) {
     }
   }
 }
-
-}  // namespace
-
-ExplodeResult ExplodeByTreeWalk(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out,
-                                size_t room, size_t stopAt) {
-  const Settings set(flags);
-  CodeTree<256> literals;
-  CodeTree<64> lengths;
-  CodeTree<64> distances;
-  uint8_t window[8192];
-  std::memset(window, 0, sizeof window);
-
-  ExplodeResult r;
-  SlowBits bits(stream, size);
-  if (set.threeTrees && (r.status = SlowReadTree(bits, literals)) != ExplodeStatus::Ok) return r;
-  if ((r.status = SlowReadTree(bits, lengths)) != ExplodeStatus::Ok) return r;
-  if ((r.status = SlowReadTree(bits, distances)) != ExplodeStatus::Ok) return r;
-  if (!stopAt && bits.Past()) return r;  // nothing but the trees
-
-  uint32_t wpos = 0;
-  // Returns false when decoding ends at this byte (status set).
-  auto emit = [&](uint8_t c) {
-    if (r.written >= room) {
-      r.status = ExplodeStatus::OutputFull;
-      return false;
-    }
-    out[r.written++] = c;
-    window[wpos] = c;
-    wpos = (wpos + 1) & set.mask;
-    return !(stopAt && r.written == stopAt);
-  };
-
-  for (;;) {
-    int flag = bits.Bit();
-    if (flag < 0) {
-      r.status = ExplodeStatus::Truncated;
-      return r;
-    }
-    if (flag) {
-      int c = set.threeTrees ? WalkDecode(bits, literals, r.status) : bits.Bits(8);
-      if (c < 0) {
-        if (!set.threeTrees) r.status = ExplodeStatus::Truncated;
-        return r;
-      }
-      if (!emit(uint8_t(c))) return r;
-    } else {
-      int low = bits.Bits(set.lowBits);
-      if (low < 0) {
-        r.status = ExplodeStatus::Truncated;
-        return r;
-      }
-      int high = WalkDecode(bits, distances, r.status);
-      if (high < 0) return r;
-      int len = WalkDecode(bits, lengths, r.status);
-      if (len < 0) return r;
-      if (len == 63) {
-        int extra = bits.Bits(8);
-        if (extra < 0) {
-          r.status = ExplodeStatus::Truncated;
-          return r;
-        }
-        len += extra;
-      }
-      len += set.minLength;
-      uint32_t dist = uint32_t(high << set.lowBits | low) + 1;
-      uint32_t src = (wpos - dist) & set.mask;
-      for (int i = 0; i < len; ++i) {
-        if (!emit(window[src])) return r;
-        src = (src + 1) & set.mask;
-      }
-    }
-    if (!stopAt && bits.fetched >= size) return r;
-  }
-}
-
-namespace {
 
 // The table-driven decoder for one setting, fixed at compile time so the
 // loop carries no tests of the flags.

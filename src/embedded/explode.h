@@ -37,12 +37,6 @@ struct ExplodeResult {
 ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
                       size_t stopAt = 0);
 
-// The same decoder in its plain form: a bit at a time through the trees, with
-// its own 8 KB window. Slow; it is the reference the table-driven Explode is
-// checked against, and gives the same result for every input.
-ExplodeResult ExplodeByTreeWalk(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out,
-                                size_t room, size_t stopAt = 0);
-
 const char* ExplodeStatusText(ExplodeStatus s);
 
 }  // namespace zyn

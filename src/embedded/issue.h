@@ -49,7 +49,7 @@ struct CarriedRow {
 
 struct MenuItemDef {
   std::string_view title;  // capacity 40, may hold colour or font codes
-  uint8_t kind = 0;        // ActionKind
+  uint8_t kind = 0;        // an ActionKind (common/action_kind.h)
   uint8_t argument = 0;
 };
 
@@ -115,6 +115,5 @@ struct Issue {
 
 }  // namespace zyn
 
-// Each issue library defines one accessor, e.g. `const zyn::Issue& TheIssue();`.
+// Each issue library defines one accessor; the program's is this one.
 const zyn::Issue& TheIssue();
-const zyn::Issue& FixtureIssue();

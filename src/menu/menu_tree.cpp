@@ -8,17 +8,13 @@
 
 namespace zyn {
 
-namespace {
-constexpr uint16_t kErrRangeCheck = 201;
-}  // namespace
-
 MenuItem& MenuTree::EnsureMenuItem(uint8_t menu, uint8_t item) {
   if (!InTree(menu, item)) ZYN_FAIL(kErrRangeCheck, kModMenu);
   std::unique_ptr<MenuItem>& slot = items_[menu][item];
   if (!slot) {
     slot.reset(new (std::nothrow) MenuItem);
     if (!slot) ZYN_FAIL(kErrHeapOverflow, kModMenu);
-    ++created_;
+    if (watcher_) watcher_->RecordCreated();
   }
   *slot = MenuItem{};
   return *slot;
@@ -29,7 +25,7 @@ void MenuTree::ReleaseMenuItems() {
     for (auto& slot : menu) {
       if (slot) {
         slot.reset();
-        ++released_;
+        if (watcher_) watcher_->RecordReleased();
       }
     }
   }

@@ -7,22 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/action_kind.h"
 #include "common/pstring.h"
 #include "embedded/issue.h"
 
 namespace zyn {
-
-enum class ActionKind : uint8_t {
-  None = 0,        // drawn, never chosen
-  Submenu = 1,     // argument: menu number
-  StaffList = 2,
-  AdvertPicture = 3,  // argument: advert 1, 2 or 4
-  TextPage = 4,    // argument: page id
-  ScreenShot = 5,  // argument: picture number
-  Options = 6,
-  RankingsBySize = 9,
-  RankingsByScore = 10,
-};
 
 struct MenuItem {
   static constexpr size_t kTitleCapacity = 40;
@@ -30,6 +19,17 @@ struct MenuItem {
   ActionKind kind = ActionKind::None;
   uint8_t argument = 0;
   bool operator==(const MenuItem&) const = default;
+};
+
+// Told of every item record a tree makes and releases; the tests count them
+// to see each record made once and released once.
+class MenuRecordWatcher {
+ public:
+  virtual void RecordCreated() = 0;
+  virtual void RecordReleased() = 0;
+
+ protected:
+  ~MenuRecordWatcher() = default;
 };
 
 struct BackStackEntry {
@@ -79,10 +79,8 @@ class MenuTree {
   // Returns to the menu on top of the stack; false at the main menu.
   bool GoBack();
 
-  // Record bookkeeping, to see each record made once and released once.
-  size_t RecordsCreated() const { return created_; }
-  size_t RecordsReleased() const { return released_; }
-  size_t LiveRecords() const { return created_ - released_; }
+  // The one watcher of the records from now on, or none.
+  void WatchRecords(MenuRecordWatcher* watcher) { watcher_ = watcher; }
 
  private:
   static bool InTree(uint8_t menu, uint8_t item) { return menu < kMenus && item >= 1 && item <= kSlots; }
@@ -92,8 +90,7 @@ class MenuTree {
   uint8_t current_ = kMainMenu;
   std::array<BackStackEntry, kMaxDepth + 1> back_{};
   uint8_t depth_ = 0;
-  size_t created_ = 0;
-  size_t released_ = 0;
+  MenuRecordWatcher* watcher_ = nullptr;
 };
 
 // The tree's operations as free procedures, for callers that hold the tree.

@@ -163,7 +163,7 @@ uint64_t DosFile::Position(uint16_t mod, uint16_t line) {
 }
 
 size_t DosFile::ReadSome(void* data, size_t size, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "read: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "read: file not open");
   // Never past the size the file had when opened, whatever it has grown to.
   const uint64_t at = Position(mod, line);
   size = at >= size_ ? 0 : size_t(std::min<uint64_t>(size, size_ - at));
@@ -177,12 +177,12 @@ void DosFile::Read(void* data, size_t size, uint16_t mod, uint16_t line) {
 }
 
 void DosFile::Seek(uint64_t offset, uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "seek: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "seek: file not open");
   if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0) Fail(errno, kErrDiskRead, mod, line, "seek");
 }
 
 bool DosFile::AtEnd(uint16_t mod, uint16_t line) {
-  if (!f_) throw RunError(103, mod, line, "eof: file not open");
+  if (!f_) throw RunError(kErrFileNotOpen, mod, line, "eof: file not open");
   if (Position(mod, line) >= size_) return true;
   int c = std::fgetc(f_);
   if (c == EOF) {

@@ -12,23 +12,22 @@ namespace zyn {
 namespace {
 
 using RecordBytes = std::span<const uint8_t, kReviewRecordSize>;
+namespace field = review_field;
 
-uint8_t U8(RecordBytes b, size_t at) { return b[at]; }
-uint16_t U16(RecordBytes b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-int32_t I32(RecordBytes b, size_t at) {
-  const uint32_t v = uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                     uint32_t(b[at + 3]) << 24;
-  return static_cast<int32_t>(v);
+uint32_t Num(RecordBytes b, field::Number f) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < f.width; ++i) v |= uint32_t(b[f.offset + i]) << (8 * i);
+  return v;
 }
 
-// A length byte and N character bytes; only the first `length` count, and a
-// length beyond the capacity is held to it.
-template <size_t N>
-PString<N> Str(RecordBytes b, size_t at) {
-  static_assert(N <= 255);
-  PString<N> s;
-  s.length = static_cast<uint8_t>(std::min<size_t>(b[at], N));
-  std::memcpy(s.chars.data(), b.data() + at + 1, s.length);
+// Only the first `length` characters count, and a length beyond the capacity
+// is held to it.
+template <field::Text F>
+PString<F.capacity> Str(RecordBytes b) {
+  static_assert(F.capacity <= 255);
+  PString<F.capacity> s;
+  s.length = static_cast<uint8_t>(std::min<size_t>(b[F.offset], F.capacity));
+  std::memcpy(s.chars.data(), b.data() + F.offset + 1, s.length);
   return s;
 }
 
@@ -36,38 +35,38 @@ PString<N> Str(RecordBytes b, size_t at) {
 
 ReviewRecord DecodeReviewRecord(RecordBytes b) {
   ReviewRecord r;
-  r.releaseKind = U16(b, 0);
-  r.firstTextLine = I32(b, 2);
-  r.firstShot = U8(b, 6);
-  r.shotCount = U8(b, 7);
-  r.gameName = Str<35>(b, 8);
-  r.fileName = Str<29>(b, 44);
-  r.diskCount = U8(b, 74);
-  r.groupCode = Str<10>(b, 75);
-  r.distributor = Str<30>(b, 86);
-  r.releaseDate = Str<8>(b, 117);
-  r.installedSize = I32(b, 126);
-  r.zipSize = I32(b, 130);
-  r.megabits = U8(b, 134);
-  r.gameTypeText = Str<35>(b, 135);
-  r.soundText = Str<40>(b, 171);
-  r.videoText = Str<40>(b, 212);
-  r.formatText = Str<3>(b, 253);
-  r.gameType = U8(b, 257);
-  r.group = U8(b, 258);
-  r.textLineCount = U8(b, 259);
-  r.installNote1 = Str<29>(b, 260);
-  r.installNote2 = Str<29>(b, 290);
-  r.reviewTime = Str<10>(b, 320);
-  r.docsText = Str<40>(b, 331);
-  r.cheatsText = Str<40>(b, 372);
-  r.reviewer = Str<20>(b, 413);
-  r.playability = U8(b, 434);
-  r.graphics = U8(b, 435);
-  r.originality = U8(b, 436);
-  r.soundRating = U8(b, 437);
-  r.bonus = U8(b, 438);
-  r.penalty = U8(b, 439);
+  r.releaseKind = uint16_t(Num(b, field::kReleaseKind));
+  r.firstTextLine = static_cast<int32_t>(Num(b, field::kFirstTextLine));
+  r.firstShot = uint8_t(Num(b, field::kFirstShot));
+  r.shotCount = uint8_t(Num(b, field::kShotCount));
+  r.gameName = Str<field::kGameName>(b);
+  r.fileName = Str<field::kFileName>(b);
+  r.diskCount = uint8_t(Num(b, field::kDiskCount));
+  r.groupCode = Str<field::kGroupCode>(b);
+  r.distributor = Str<field::kDistributor>(b);
+  r.releaseDate = Str<field::kReleaseDate>(b);
+  r.installedSize = static_cast<int32_t>(Num(b, field::kInstalledSize));
+  r.zipSize = static_cast<int32_t>(Num(b, field::kZipSize));
+  r.megabits = uint8_t(Num(b, field::kMegabits));
+  r.gameTypeText = Str<field::kGameTypeText>(b);
+  r.soundText = Str<field::kSoundText>(b);
+  r.videoText = Str<field::kVideoText>(b);
+  r.formatText = Str<field::kFormatText>(b);
+  r.gameType = uint8_t(Num(b, field::kGameType));
+  r.group = uint8_t(Num(b, field::kGroup));
+  r.textLineCount = uint8_t(Num(b, field::kTextLineCount));
+  r.installNote1 = Str<field::kInstallNote1>(b);
+  r.installNote2 = Str<field::kInstallNote2>(b);
+  r.reviewTime = Str<field::kReviewTime>(b);
+  r.docsText = Str<field::kDocsText>(b);
+  r.cheatsText = Str<field::kCheatsText>(b);
+  r.reviewer = Str<field::kReviewer>(b);
+  r.playability = uint8_t(Num(b, field::kPlayability));
+  r.graphics = uint8_t(Num(b, field::kGraphics));
+  r.originality = uint8_t(Num(b, field::kOriginality));
+  r.soundRating = uint8_t(Num(b, field::kSoundRating));
+  r.bonus = uint8_t(Num(b, field::kBonus));
+  r.penalty = uint8_t(Num(b, field::kPenalty));
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/pstring.h"
+#include "common/review_record.h"
 #include "embedded/issue.h"
 #include "menu/menu_tree.h"
 #include "platform/dos_files.h"
@@ -16,52 +17,49 @@
 
 namespace zyn {
 
-inline constexpr size_t kReviewRecordSize = 440;
-inline constexpr size_t kReviewLineSize = 60;
-inline constexpr uint8_t kMaxReviewTextLines = 105;
-inline constexpr uint8_t kLastReviewNumber = 150;  // review page ids are 0..150
-inline constexpr size_t kShownLineChars = 50;      // positions 51..60 of a line never show
-
 // The loading pass and the fetch name the one file differently; DosDir matches
 // names without regard to case.
 inline constexpr const char* kIndexLoadName = "ZYNISSUE.IDX";
 inline constexpr const char* kIndexFetchName = "zynissue.idx";
 inline constexpr const char* kTextFileName = "zynissue.txt";
 
-// One review as the index stores it; offsets in the comments.
+// One review as the index stores it (review_field gives each field's place).
 struct ReviewRecord {
-  uint16_t releaseKind = 0;      // 0: 0 = PC release; otherwise listed in menu 9
-  int32_t firstTextLine = 0;     // 2
-  uint8_t firstShot = 0;         // 6
-  uint8_t shotCount = 0;         // 7
-  PString<35> gameName;          // 8
-  PString<29> fileName;          // 44
-  uint8_t diskCount = 0;         // 74
-  PString<10> groupCode;         // 75: used when group is 0
-  PString<30> distributor;       // 86
-  PString<8> releaseDate;        // 117
-  int32_t installedSize = 0;     // 126
-  int32_t zipSize = 0;           // 130
-  uint8_t megabits = 0;          // 134
-  PString<35> gameTypeText;      // 135: used when gameType is 0
-  PString<40> soundText;         // 171
-  PString<40> videoText;         // 212
-  PString<3> formatText;         // 253
-  uint8_t gameType = 0;          // 257: 1..17, 0 = other
-  uint8_t group = 0;             // 258: 1..11, 0 = other
-  uint8_t textLineCount = 0;     // 259: 0..105
-  PString<29> installNote1;      // 260
-  PString<29> installNote2;      // 290
-  PString<10> reviewTime;        // 320
-  PString<40> docsText;          // 331
-  PString<40> cheatsText;        // 372
-  PString<20> reviewer;          // 413
-  uint8_t playability = 0;       // 434
-  uint8_t graphics = 0;          // 435
-  uint8_t originality = 0;       // 436
-  uint8_t soundRating = 0;       // 437
-  uint8_t bonus = 0;             // 438
-  uint8_t penalty = 0;           // 439
+  template <review_field::Text F>
+  using TextField = PString<F.capacity>;
+
+  uint16_t releaseKind = 0;  // 0 = PC release; otherwise listed in menu 9
+  int32_t firstTextLine = 0;
+  uint8_t firstShot = 0;
+  uint8_t shotCount = 0;
+  TextField<review_field::kGameName> gameName;
+  TextField<review_field::kFileName> fileName;
+  uint8_t diskCount = 0;
+  TextField<review_field::kGroupCode> groupCode;  // used when group is 0
+  TextField<review_field::kDistributor> distributor;
+  TextField<review_field::kReleaseDate> releaseDate;
+  int32_t installedSize = 0;
+  int32_t zipSize = 0;
+  uint8_t megabits = 0;
+  TextField<review_field::kGameTypeText> gameTypeText;  // used when gameType is 0
+  TextField<review_field::kSoundText> soundText;
+  TextField<review_field::kVideoText> videoText;
+  TextField<review_field::kFormatText> formatText;
+  uint8_t gameType = 0;       // 1..17, 0 = other
+  uint8_t group = 0;          // 1..11, 0 = other
+  uint8_t textLineCount = 0;  // 0..105
+  TextField<review_field::kInstallNote1> installNote1;
+  TextField<review_field::kInstallNote2> installNote2;
+  TextField<review_field::kReviewTime> reviewTime;
+  TextField<review_field::kDocsText> docsText;
+  TextField<review_field::kCheatsText> cheatsText;
+  TextField<review_field::kReviewer> reviewer;
+  uint8_t playability = 0;
+  uint8_t graphics = 0;
+  uint8_t originality = 0;
+  uint8_t soundRating = 0;
+  uint8_t bonus = 0;
+  uint8_t penalty = 0;
 
   bool operator==(const ReviewRecord&) const = default;
 };

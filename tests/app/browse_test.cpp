@@ -12,6 +12,7 @@
 #include "app/magazine.h"
 #include "common/keys.h"
 #include "platform/host_machine.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 

@@ -12,6 +12,7 @@
 #include "app/magazine.h"
 #include "embedded/data_files.h"
 #include "screen/coloured_line.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 #include "support/text_markup.h"
 #include "support/recording_music_player.h"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "articles/article_store.h"
+#include "support/fixture_issue.h"
 
 namespace zyn {
 namespace {

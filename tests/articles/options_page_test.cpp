@@ -13,6 +13,7 @@
 #include "screen/palette.h"
 #include "screen/panels.h"
 #include "screen/text_writer.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 

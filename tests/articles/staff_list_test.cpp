@@ -11,6 +11,7 @@
 #include "common/keys.h"
 #include "screen/palette.h"
 #include "screen/panels.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 
 namespace zyn {

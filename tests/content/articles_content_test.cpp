@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/action_kind.h"
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
 #include "reviews/review_index.h"
@@ -28,7 +29,7 @@ using content::ArticleText;
 using content::FindArticle;
 using content::PageLines;
 
-constexpr uint8_t kTextPage = 4;  // ActionKind TextPage
+constexpr uint8_t kTextPage = uint8_t(ActionKind::TextPage);
 
 // Page lines of every article and the empty lines its page ends with.
 struct ArticleShape {

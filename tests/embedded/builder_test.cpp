@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "embedded/issue.h"
+#include "support/fixture_issue.h"
 
 namespace {
 
@@ -606,7 +607,7 @@ TEST(IssueBuilder, FixtureIssueCarriesTablesFontsAndScreens) {
     EXPECT_EQ(issue.menus[m].number, m + 1);
     EXPECT_EQ(issue.menus[m].items.size(), counts[m]) << "menu " << m + 1;
   }
-  EXPECT_EQ(issue.menus[0].items[5].kind, 6);  // Options
+  EXPECT_EQ(int(issue.menus[0].items[5].kind), 6);  // Options
   EXPECT_EQ(issue.menus[0].items[5].argument, 1);
   EXPECT_EQ(issue.menus[3].items[10].title, "Merit");
   EXPECT_EQ(issue.menus[3].items[10].argument, 228);

@@ -22,6 +22,7 @@
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
 #include "platform/dos_files.h"
+#include "support/fixture_issue.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "embedded/explode.h"
+#include "support/explode_walk.h"
 #include "support/needs.h"
 
 namespace {

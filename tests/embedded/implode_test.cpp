@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "embedded/explode.h"
-#include "zynpack/implode.h"
+#include "support/explode_walk.h"
 #include "support/needs.h"
+#include "zynpack/implode.h"
 
 namespace {
 

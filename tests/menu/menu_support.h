@@ -15,6 +15,7 @@
 #include "reviews/review_lists.h"
 #include "screen/palette.h"
 #include "stats/group_stats.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 
 namespace zyn::test {

@@ -10,6 +10,7 @@
 #include "common/run_error.h"
 #include "reviews/review_lists.h"
 #include "stats/table_issue.h"
+#include "support/menu_record_counter.h"
 
 namespace zyn {
 namespace {
@@ -85,6 +86,7 @@ TEST(MenuTree, IssueMenusAreKeptInsideTheTree) {
 
 TEST(MenuTree, EnsureMenuItemCreatesOneRecordPerSlot) {
   MenuTree tree;
+  test::MenuRecordCounter records(tree);
   MenuItem& first = tree.EnsureMenuItem(12, 3);
   first.title.Assign("kept?");
   first.kind = ActionKind::TextPage;
@@ -92,11 +94,11 @@ TEST(MenuTree, EnsureMenuItemCreatesOneRecordPerSlot) {
   MenuItem& again = tree.EnsureMenuItem(12, 3);
   EXPECT_EQ(&again, &first);
   EXPECT_EQ(again, MenuItem{});
-  EXPECT_EQ(tree.RecordsCreated(), 1u);
+  EXPECT_EQ(records.created, 1u);
   tree.EnsureMenuItem(12, 4);
   tree.EnsureMenuItem(31, 31);
   tree.EnsureMenuItem(0, 1);
-  EXPECT_EQ(tree.RecordsCreated(), 4u);
+  EXPECT_EQ(records.created, 4u);
   EXPECT_TRUE(tree.Allocated(31, 31));
   EXPECT_FALSE(tree.Allocated(12, 5));
   EXPECT_EQ(tree.Item(32, 1), nullptr);
@@ -112,7 +114,7 @@ TEST(MenuTree, EnsureMenuItemCreatesOneRecordPerSlot) {
       EXPECT_EQ(e.segment(), kModMenu);
     }
   }
-  EXPECT_EQ(tree.RecordsCreated(), 4u);
+  EXPECT_EQ(records.created, 4u);
 }
 
 // Every record, those of the built-in menus and those of the lists, is
@@ -122,6 +124,7 @@ TEST(MenuTree, EnsureMenuItemCreatesOneRecordPerSlot) {
 TEST(MenuTree, ReleaseMenuItemsReleasesEachRecordOnce) {
   const Issue issue = test::MakeTableIssue();
   MenuTree tree;
+  test::MenuRecordCounter records(tree);
   BuildIssueMenus(tree, issue);
   std::map<std::pair<int, int>, MenuItem> builtIn;
   for (uint8_t m = 0; m < MenuTree::kMenus; ++m)
@@ -139,15 +142,15 @@ TEST(MenuTree, ReleaseMenuItemsReleasesEachRecordOnce) {
   EXPECT_EQ(builtIn.size(), 42u);
   EXPECT_EQ(allocated, 42u + 11 * 3 + 6 * 3);
 
-  const size_t before = tree.RecordsReleased();
+  const size_t before = records.released;
   tree.ReleaseMenuItems();
-  EXPECT_EQ(tree.RecordsReleased() - before, allocated) << "one release per record that was there";
+  EXPECT_EQ(records.released - before, allocated) << "one release per record that was there";
   for (uint8_t m = 0; m < MenuTree::kMenus; ++m) {
     for (uint8_t i = 1; i <= MenuTree::kSlots; ++i) EXPECT_FALSE(tree.Allocated(m, i));
   }
-  const size_t afterFirst = tree.RecordsReleased();
+  const size_t afterFirst = records.released;
   tree.ReleaseMenuItems();
-  EXPECT_EQ(tree.RecordsReleased(), afterFirst) << "a second release found records";
+  EXPECT_EQ(records.released, afterFirst) << "a second release found records";
 
   // A rebuild after a release starts afresh and gives the same built-in menus.
   BuildIssueMenus(tree, issue);

@@ -11,6 +11,7 @@
 #include "pictures/pictures.h"
 #include "pictures/scroller.h"
 #include "screen/palette.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 
 namespace zyn {

@@ -14,6 +14,7 @@
 #include "reviews/review_index.h"
 #include "screen/screen_layer.h"
 #include "stats/review_files.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 
 namespace zyn::test {

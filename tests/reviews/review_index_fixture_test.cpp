@@ -10,6 +10,7 @@
 #include "reviews/review_index.h"
 #include "reviews/review_lists.h"
 #include "stats/review_files.h"
+#include "support/fixture_issue.h"
 
 namespace zyn {
 namespace {

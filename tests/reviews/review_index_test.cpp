@@ -10,6 +10,7 @@
 #include "stats/group_stats.h"
 #include "stats/review_files.h"
 #include "stats/table_issue.h"
+#include "support/menu_record_counter.h"
 
 namespace zyn {
 namespace {
@@ -277,6 +278,7 @@ TEST(IssueModel, TwoModelsKeepApart) {
                                                   RecordBytes().Name("Also B").Group(2).Zip(22)}));
   const DosDir dirA(a.path()), dirB(b.path());
   IssueModel first(issue, dirA), second(issue, dirB);
+  test::MenuRecordCounter firstRecords(first.menus), secondRecords(second.menus);
   BuildIssueMenus(first.menus, issue);
   BuildIssueMenus(second.menus, issue, 2);
   EXPECT_EQ(LoadReviewIndex(first, 1), 1u);
@@ -287,8 +289,8 @@ TEST(IssueModel, TwoModelsKeepApart) {
   EXPECT_EQ(first.menus.Item(10, 3)->title.View(), "In A");
   EXPECT_EQ(second.menus.Item(11, 4)->title.View(), "Also B");
   ReleaseMenuItems(first.menus);
-  EXPECT_EQ(first.menus.LiveRecords(), 0u);
-  EXPECT_GT(second.menus.LiveRecords(), 0u);
+  EXPECT_EQ(firstRecords.Live(), 0u);
+  EXPECT_GT(secondRecords.Live(), 0u);
 }
 
 }  // namespace

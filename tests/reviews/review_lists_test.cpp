@@ -10,6 +10,7 @@
 #include "stats/group_stats.h"
 #include "stats/review_files.h"
 #include "stats/table_issue.h"
+#include "support/menu_record_counter.h"
 
 namespace zyn {
 namespace {
@@ -81,6 +82,7 @@ class ReviewLists : public ::testing::Test {
   DosDir files_{dir_.path()};
   Issue issue_ = test::MakeTableIssue();
   MenuTree tree_;
+  test::MenuRecordCounter records_{tree_};
   GroupStats stats_{issue_};
 };
 
@@ -127,7 +129,7 @@ TEST_F(ReviewLists, TogglingTwiceRestoresTheFirstStateExactly) {
   Load(1);
   const std::string byGroup = TreeState(tree_);
   const GroupStats statsByGroup = stats_;
-  const size_t records = tree_.RecordsCreated();
+  const size_t records = records_.created;
   Load(2);
   const std::string byType = TreeState(tree_);
   EXPECT_NE(byType, byGroup);
@@ -137,12 +139,12 @@ TEST_F(ReviewLists, TogglingTwiceRestoresTheFirstStateExactly) {
   Load(2);
   EXPECT_EQ(TreeState(tree_), byType);
   // Records are reused: a second round creates none and allocates no other slot.
-  const size_t afterRound = tree_.RecordsCreated();
+  const size_t afterRound = records_.created;
   const std::vector<bool> slots = AllocatedSlots(tree_);
   EXPECT_GT(afterRound, records);
   Load(1);
   Load(2);
-  EXPECT_EQ(tree_.RecordsCreated(), afterRound);
+  EXPECT_EQ(records_.created, afterRound);
   EXPECT_EQ(AllocatedSlots(tree_), slots);
   EXPECT_EQ(TreeState(tree_), byType);
 }

@@ -11,6 +11,7 @@
 #include "screen/panels.h"
 #include "screen/text_writer.h"
 #include "screen_support.h"
+#include "support/fixture_issue.h"
 
 namespace zyn::test {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "screen/panels.h"
 #include "screen_support.h"
+#include "support/fixture_issue.h"
 
 namespace zyn::test {
 namespace {

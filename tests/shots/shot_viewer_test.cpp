@@ -13,6 +13,7 @@
 #include "embedded/issue.h"
 #include "screen/palette.h"
 #include "shots/shot_viewer.h"
+#include "support/fixture_issue.h"
 #include "support/headless_device.h"
 
 namespace zyn {

@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "reviews/review_index.h"
 #include "stats/group_tables.h"
+#include "support/fixture_issue.h"
 
 namespace zyn {
 namespace {

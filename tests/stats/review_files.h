@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/review_record.h"
+
 namespace zyn::test {
 
 class ScratchDir {
@@ -39,51 +41,55 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// One 440-byte index record, every field at its offset.
+// One index record, every field at its place in the record layout. The
+// offset forms write bytes where a test says, to pin the layout itself.
 class RecordBytes {
  public:
   RecordBytes() {
     for (size_t i = 0; i < b_.size(); ++i) b_[i] = static_cast<uint8_t>(0x5A ^ (i * 7));  // junk
     // Numbers zero, strings empty (their character bytes keep the junk).
-    U16(0, 0); I32(2, 0); U8(6, 0); U8(7, 0); Str(8, ""); Str(44, ""); U8(74, 0); Str(75, "");
-    Str(86, ""); Str(117, ""); I32(126, 0); I32(130, 0); U8(134, 0); Str(135, ""); Str(171, "");
-    Str(212, ""); Str(253, ""); U8(257, 0); U8(258, 0); U8(259, 0); Str(260, ""); Str(290, "");
-    Str(320, ""); Str(331, ""); Str(372, ""); Str(413, "");
-    for (size_t at = 434; at < 440; ++at) U8(at, 0);
+    for (const review_field::Field& f : review_field::kFields)
+      f.IsText() ? Str(f.AsText(), "") : Num(f.AsNumber(), 0);
   }
 
-  RecordBytes& U8(size_t at, uint8_t v) { b_[at] = v; return *this; }
-  RecordBytes& U16(size_t at, uint16_t v) { b_[at] = uint8_t(v); b_[at + 1] = uint8_t(v >> 8); return *this; }
-  RecordBytes& I32(size_t at, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) b_[at + k] = uint8_t(u >> (8 * k));
-    return *this;
-  }
+  RecordBytes& U8(size_t at, uint8_t v) { return Num({at, 1}, v); }
+  RecordBytes& U16(size_t at, uint16_t v) { return Num({at, 2}, v); }
+  RecordBytes& I32(size_t at, int32_t v) { return Num({at, 4}, v); }
   // Length byte and the text; the rest of the field is left as it is.
   RecordBytes& Str(size_t at, std::string_view s) {
     b_[at] = static_cast<uint8_t>(s.size());
     std::memcpy(b_.data() + at + 1, s.data(), s.size());
     return *this;
   }
-
-  RecordBytes& Kind(uint16_t k) { return U16(0, k); }
-  RecordBytes& Text(int32_t first, uint8_t count) { I32(2, first); return U8(259, count); }
-  RecordBytes& Name(std::string_view s) { return Str(8, s); }
-  RecordBytes& GroupCode(std::string_view s) { return Str(75, s); }
-  RecordBytes& Zip(int32_t z) { return I32(130, z); }
-  RecordBytes& TypeText(std::string_view s) { return Str(135, s); }
-  RecordBytes& Type(uint8_t t) { return U8(257, t); }
-  RecordBytes& Group(uint8_t g) { return U8(258, g); }
-  RecordBytes& Ratings(uint8_t p, uint8_t g, uint8_t o, uint8_t s) {
-    return U8(434, p).U8(435, g).U8(436, o).U8(437, s);
+  RecordBytes& Num(review_field::Number f, int64_t v) {
+    for (size_t k = 0; k < f.width; ++k) b_[f.offset + k] = uint8_t(uint64_t(v) >> (8 * k));
+    return *this;
   }
-  RecordBytes& Bonus(uint8_t v) { return U8(438, v); }
-  RecordBytes& Penalty(uint8_t v) { return U8(439, v); }
+  RecordBytes& Str(review_field::Text f, std::string_view s) { return Str(f.offset, s); }
 
-  const std::array<uint8_t, 440>& bytes() const { return b_; }
+  RecordBytes& Kind(uint16_t k) { return Num(review_field::kReleaseKind, k); }
+  RecordBytes& Text(int32_t first, uint8_t count) {
+    return Num(review_field::kFirstTextLine, first).Num(review_field::kTextLineCount, count);
+  }
+  RecordBytes& Name(std::string_view s) { return Str(review_field::kGameName, s); }
+  RecordBytes& GroupCode(std::string_view s) { return Str(review_field::kGroupCode, s); }
+  RecordBytes& Zip(int32_t z) { return Num(review_field::kZipSize, z); }
+  RecordBytes& TypeText(std::string_view s) { return Str(review_field::kGameTypeText, s); }
+  RecordBytes& Type(uint8_t t) { return Num(review_field::kGameType, t); }
+  RecordBytes& Group(uint8_t g) { return Num(review_field::kGroup, g); }
+  RecordBytes& Ratings(uint8_t p, uint8_t g, uint8_t o, uint8_t s) {
+    return Num(review_field::kPlayability, p)
+        .Num(review_field::kGraphics, g)
+        .Num(review_field::kOriginality, o)
+        .Num(review_field::kSoundRating, s);
+  }
+  RecordBytes& Bonus(uint8_t v) { return Num(review_field::kBonus, v); }
+  RecordBytes& Penalty(uint8_t v) { return Num(review_field::kPenalty, v); }
+
+  const std::array<uint8_t, kReviewRecordSize>& bytes() const { return b_; }
 
  private:
-  std::array<uint8_t, 440> b_{};
+  std::array<uint8_t, kReviewRecordSize> b_{};
 };
 
 inline std::vector<uint8_t> IndexBytes(const std::vector<RecordBytes>& records, size_t tailBytes = 0) {
@@ -93,12 +99,12 @@ inline std::vector<uint8_t> IndexBytes(const std::vector<RecordBytes>& records, 
   return out;
 }
 
-// Text lines of 60 bytes: the given bytes, then zeros.
+// Text lines: the given bytes, then zeros.
 inline std::vector<uint8_t> TextBytes(const std::vector<std::string>& lines) {
   std::vector<uint8_t> out;
   for (const auto& l : lines) {
-    std::array<uint8_t, 60> line{};
-    std::memcpy(line.data(), l.data(), std::min<size_t>(l.size(), 60));
+    std::array<uint8_t, kReviewLineSize> line{};
+    std::memcpy(line.data(), l.data(), std::min(l.size(), kReviewLineSize));
     out.insert(out.end(), line.begin(), line.end());
   }
   return out;

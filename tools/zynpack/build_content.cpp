@@ -356,14 +356,14 @@ void LoadIssue(const fs::path& srcdir, IssueData& issue, Diag& diag) {
     for (const MenuItemData& it : m.items) {
       const int a = it.argument;
       switch (it.kind) {
-        case kSubmenu:
+        case zyn::ActionKind::Submenu:
           if (a < 2 || a > 31) diag.Error(toml, it.line, "Submenu argument " + std::to_string(a) + " is not a menu 2 to 31");
           break;
-        case kAdvertPicture:
+        case zyn::ActionKind::AdvertPicture:
           if (a != 1 && a != 2 && a != 4)
             diag.Error(toml, it.line, "AdvertPicture argument " + std::to_string(a) + " has no picture (1, 2 or 4)");
           break;
-        case kTextPage:
+        case zyn::ActionKind::TextPage:
           if (a <= 150) {
             if (a >= issue.reviewCount)
               diag.Error(toml, it.line, "TextPage " + std::to_string(a) + ": there are only " +
@@ -375,7 +375,7 @@ void LoadIssue(const fs::path& srcdir, IssueData& issue, Diag& diag) {
             diag.Error(toml, it.line, "TextPage " + std::to_string(a) + ": there is no articles/" + std::to_string(a) + ".txt");
           }
           break;
-        case kScreenShot:
+        case zyn::ActionKind::ScreenShot:
           if (issue.shotPictures >= 0 && a >= issue.shotPictures)
             diag.Error(toml, it.line, "ScreenShot " + std::to_string(a) + ": shots/ holds " +
                                           std::to_string(issue.shotPictures) + " pictures");

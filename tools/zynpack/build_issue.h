@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/action_kind.h"
+#include "common/review_record.h"
 #include "zynpack/build_diag.h"
 
 namespace zynpack {
 
-inline constexpr size_t kRecordSize = 440;
-inline constexpr size_t kLineSize = 60;
-inline constexpr int kMaxRecords = 151;  // review numbers are page ids 0..150
-inline constexpr int kMaxTextLines = 105;
-inline constexpr int kMaxLineBytes = 50;  // positions 1..50 of a line are shown
 inline constexpr size_t kPartSize = 64000;  // plain bytes of one blob at most
-
-enum ActionKind : uint8_t {
-  kNone = 0, kSubmenu = 1, kStaffList = 2, kAdvertPicture = 3, kTextPage = 4,
-  kScreenShot = 5, kOptions = 6, kRankingsBySize = 9, kRankingsByScore = 10,
-};
 
 struct PictureData {
   std::vector<uint8_t> pixels;  // rows * 320
@@ -32,7 +24,7 @@ struct PictureData {
 
 struct MenuItemData {
   std::string title;  // coded
-  uint8_t kind = 0;
+  zyn::ActionKind kind = zyn::ActionKind::None;
   uint8_t argument = 0;
   int line = 0;  // in issue.toml
 };

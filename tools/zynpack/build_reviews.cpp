@@ -12,46 +12,53 @@ namespace zynpack {
 
 namespace {
 
+namespace field = zyn::review_field;
+using zyn::kReviewLineSize;
+using zyn::kReviewRecordSize;
+
+constexpr int kMaxRecords = zyn::kLastReviewNumber + 1;  // review numbers are page ids 0..150
+constexpr int kMaxTextLines = zyn::kMaxReviewTextLines;
+constexpr int kMaxLineBytes = int(zyn::kShownLineChars);
+
 struct StringField {
   const char* key;
-  size_t offset;
-  size_t capacity;
+  field::Text at;
   bool required;
 };
 struct NumberField {
   const char* key;
-  size_t offset;
-  int width;  // bytes, little-endian
+  field::Number at;
   int64_t lo, hi;
   bool required;
 };
 
 constexpr StringField kStrings[] = {
-    {"gameName", 8, 35, true},       {"fileName", 44, 29, true},     {"groupCode", 75, 10, false},
-    {"distributor", 86, 30, false},  {"releaseDate", 117, 8, false}, {"gameTypeText", 135, 35, false},
-    {"soundText", 171, 40, false},   {"videoText", 212, 40, false},  {"formatText", 253, 3, false},
-    {"installNote1", 260, 29, false}, {"installNote2", 290, 29, false}, {"reviewTime", 320, 10, false},
-    {"docsText", 331, 40, false},    {"cheatsText", 372, 40, false}, {"reviewer", 413, 20, true},
+    {"gameName", field::kGameName, true},           {"fileName", field::kFileName, true},
+    {"groupCode", field::kGroupCode, false},        {"distributor", field::kDistributor, false},
+    {"releaseDate", field::kReleaseDate, false},    {"gameTypeText", field::kGameTypeText, false},
+    {"soundText", field::kSoundText, false},        {"videoText", field::kVideoText, false},
+    {"formatText", field::kFormatText, false},      {"installNote1", field::kInstallNote1, false},
+    {"installNote2", field::kInstallNote2, false},  {"reviewTime", field::kReviewTime, false},
+    {"docsText", field::kDocsText, false},          {"cheatsText", field::kCheatsText, false},
+    {"reviewer", field::kReviewer, true},
 };
 constexpr NumberField kNumbers[] = {
-    {"releaseKind", 0, 2, 0, 65535, false},
-    {"firstShot", 6, 1, 0, 255, false},
-    {"shotCount", 7, 1, 0, 255, false},
-    {"diskCount", 74, 1, 0, 255, false},
-    {"installedSize", 126, 4, 0, INT32_MAX, true},
-    {"zipSize", 130, 4, 0, INT32_MAX, true},
-    {"megabits", 134, 1, 0, 255, false},
-    {"gameType", 257, 1, 0, 17, true},
-    {"group", 258, 1, 0, 11, true},
-    {"playability", 434, 1, 0, 10, true},
-    {"graphics", 435, 1, 0, 10, true},
-    {"originality", 436, 1, 0, 10, true},
-    {"soundRating", 437, 1, 0, 10, true},
-    {"bonus", 438, 1, 0, 255, false},
-    {"penalty", 439, 1, 0, 255, false},
+    {"releaseKind", field::kReleaseKind, 0, 65535, false},
+    {"firstShot", field::kFirstShot, 0, 255, false},
+    {"shotCount", field::kShotCount, 0, 255, false},
+    {"diskCount", field::kDiskCount, 0, 255, false},
+    {"installedSize", field::kInstalledSize, 0, INT32_MAX, true},
+    {"zipSize", field::kZipSize, 0, INT32_MAX, true},
+    {"megabits", field::kMegabits, 0, 255, false},
+    {"gameType", field::kGameType, 0, 17, true},
+    {"group", field::kGroup, 0, 11, true},
+    {"playability", field::kPlayability, 0, 10, true},
+    {"graphics", field::kGraphics, 0, 10, true},
+    {"originality", field::kOriginality, 0, 10, true},
+    {"soundRating", field::kSoundRating, 0, 10, true},
+    {"bonus", field::kBonus, 0, 255, false},
+    {"penalty", field::kPenalty, 0, 255, false},
 };
-constexpr size_t kFirstTextLineOffset = 2;
-constexpr size_t kTextLineCountOffset = 259;
 
 // Menu panel rows a list may fill: 20 for a group's list (its statistics panel
 // sits below), 23 otherwise; named lists spend two on heading and gap.
@@ -59,15 +66,15 @@ constexpr int kMaxGroupReviews = 18;
 constexpr int kMaxTypeReviews = 21;
 constexpr int kMaxOtherReviews = 23;
 
-void PutNumber(uint8_t* rec, size_t offset, int width, int64_t v) {
-  for (int i = 0; i < width; ++i) rec[offset + i] = uint8_t(uint64_t(v) >> (8 * i));
+void PutNumber(uint8_t* rec, field::Number f, int64_t v) {
+  for (size_t i = 0; i < f.width; ++i) rec[f.offset + i] = uint8_t(uint64_t(v) >> (8 * i));
 }
-void PutString(uint8_t* rec, size_t offset, size_t capacity, const std::string& s) {
-  rec[offset] = uint8_t(s.size());
-  std::memcpy(rec + offset + 1, s.data(), std::min(s.size(), capacity));
+void PutString(uint8_t* rec, field::Text f, const std::string& s) {
+  rec[f.offset] = uint8_t(s.size());
+  std::memcpy(rec + f.offset + 1, s.data(), std::min(s.size(), f.capacity));
 }
 
-using Line = std::array<uint8_t, kLineSize>;
+using Line = std::array<uint8_t, kReviewLineSize>;
 
 // One line of a review body, coded. A "# Title" line is a heading: the title in
 // colour 1 and a colon in colour 4.
@@ -122,7 +129,7 @@ void LoadReviews(const std::filesystem::path& dir, IssueData& issue, Diag& diag)
 
   for (size_t r = 0; r < files.size() && int(r) < kMaxRecords; ++r) {
     TomlFile f(files[r], diag);
-    std::array<uint8_t, kRecordSize> rec{};
+    std::array<uint8_t, kReviewRecordSize> rec{};
     if (f.ok()) {
       const toml::table& t = f.root();
       std::vector<std::string_view> known;
@@ -136,14 +143,14 @@ void LoadReviews(const std::filesystem::path& dir, IssueData& issue, Diag& diag)
       std::array<std::string, std::size(kStrings)> strings;
       for (size_t i = 0; i < std::size(kStrings); ++i) {
         const auto& s = kStrings[i];
-        strings[i] = f.GraphicsText(t, s.key, s.capacity, s.required);
-        PutString(rec.data(), s.offset, s.capacity, strings[i]);
+        strings[i] = f.GraphicsText(t, s.key, s.at.capacity, s.required);
+        PutString(rec.data(), s.at, strings[i]);
       }
       std::array<int64_t, std::size(kNumbers)> numbers{};
       for (size_t i = 0; i < std::size(kNumbers); ++i) {
         const auto& n = kNumbers[i];
         numbers[i] = f.Integer(t, n.key, n.lo, n.hi, n.required).value_or(0);
-        PutNumber(rec.data(), n.offset, n.width, numbers[i]);
+        PutNumber(rec.data(), n.at, numbers[i]);
       }
       auto number = [&](const char* key) {
         for (size_t i = 0; i < std::size(kNumbers); ++i)
@@ -218,12 +225,12 @@ void LoadReviews(const std::filesystem::path& dir, IssueData& issue, Diag& diag)
         }
         count = std::min<int>(int(src.size()), kMaxTextLines);
       }
-      PutNumber(rec.data(), kFirstTextLineOffset, 4, int64_t(lines.size()) - count);
-      rec[kTextLineCountOffset] = uint8_t(count);
+      PutNumber(rec.data(), field::kFirstTextLine, int64_t(lines.size()) - count);
+      PutNumber(rec.data(), field::kTextLineCount, count);
     }
     issue.index.insert(issue.index.end(), rec.begin(), rec.end());
   }
-  issue.reviewCount = int(issue.index.size() / kRecordSize);
+  issue.reviewCount = int(issue.index.size() / kReviewRecordSize);
   issue.textLineCount = int(lines.size());
   issue.text.clear();
   for (const Line& l : lines) issue.text.insert(issue.text.end(), l.begin(), l.end());

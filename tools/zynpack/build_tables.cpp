@@ -17,16 +17,18 @@ constexpr size_t kMenuTitleCapacity = 40;
 constexpr size_t kSortNameCapacity = 10;
 constexpr size_t kMenuPanelRows = 23;
 
+using zyn::ActionKind;
+
 const std::map<std::string, ActionKind, std::less<>> kKinds = {
-    {"None", kNone},
-    {"Submenu", kSubmenu},
-    {"StaffList", kStaffList},
-    {"AdvertPicture", kAdvertPicture},
-    {"TextPage", kTextPage},
-    {"ScreenShot", kScreenShot},
-    {"Options", kOptions},
-    {"RankingsBySize", kRankingsBySize},
-    {"RankingsByScore", kRankingsByScore},
+    {"None", ActionKind::None},
+    {"Submenu", ActionKind::Submenu},
+    {"StaffList", ActionKind::StaffList},
+    {"AdvertPicture", ActionKind::AdvertPicture},
+    {"TextPage", ActionKind::TextPage},
+    {"ScreenShot", ActionKind::ScreenShot},
+    {"Options", ActionKind::Options},
+    {"RankingsBySize", ActionKind::RankingsBySize},
+    {"RankingsByScore", ActionKind::RankingsByScore},
 };
 
 // A string array of exactly `count` entries, each coded graphics text of at most
@@ -153,7 +155,7 @@ void LoadIssueToml(const std::filesystem::path& file, IssueData& issue, Diag& di
             item.kind = k->second;
         }
         auto arg = f.Integer(*it, "argument", 0, 255, false);
-        item.argument = uint8_t(arg.value_or(item.kind == kOptions ? 1 : 0));
+        item.argument = uint8_t(arg.value_or(item.kind == ActionKind::Options ? 1 : 0));
         menu.items.push_back(std::move(item));
       }
       issue.menus.push_back(std::move(menu));
