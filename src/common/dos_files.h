@@ -1,13 +1,16 @@
 #pragma once
 // The current directory with DOS semantics: names match without regard to
 // case, and every failure is a run-time error with its DOS code. The engine
-// reaches files only through this.
+// reaches files only through this; the platform layer implements it
+// (platform/dos_files.cpp).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/run_error.h"
 
@@ -44,6 +47,13 @@ class DosDir {
   // look there; nothing is ever created or deleted in it.
   void SetReadFallback(std::string name, std::filesystem::path dir);
 
+  // Called with the file's path each time Open is about to open it: a
+  // platform whose files arrive late (the browser fetches a file the server
+  // holds at its first opening) brings it in here, or removes it, so the
+  // opening fails as for a file that is gone.
+  using OpenHook = std::function<void(const std::filesystem::path&)>;
+  void SetOpenHook(OpenHook hook) { openHook_ = std::move(hook); }
+
   const std::filesystem::path& root() const { return root_; }
 
  private:
@@ -52,6 +62,7 @@ class DosDir {
   std::filesystem::path root_;
   std::string fallbackName_;
   std::filesystem::path fallbackDir_;
+  OpenHook openHook_;
 };
 
 // An open file. Each operation takes the caller's error address.

@@ -1,12 +1,8 @@
-#include "platform/dos_files.h"
+#include "common/dos_files.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_files.h"
-#endif
 
 namespace zyn {
 
@@ -87,9 +83,7 @@ DosFile DosDir::Create(const std::string& name, uint16_t mod, uint16_t line) con
 DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const {
   auto found = FindForReading(name);
   if (!found) throw RunError(kErrFileNotFound, mod, line, "open " + name + ": not found");
-#ifdef __EMSCRIPTEN__
-  web::BringIn(*found);  // in the browser, a file the server holds arrives at its first opening
-#endif
+  if (openHook_) openHook_(*found);
   errno = 0;
   std::FILE* f = std::fopen(found->c_str(), "rb");
   if (!f) Fail(errno, kErrAccessDenied, mod, line, "open " + found->string());
