@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/machine.h"
-#include "common/settings.h"
 #include "common/block_ops.h"
+#include "common/dos_files.h"
+#include "common/settings.h"
 #include "embedded/issue.h"
 #include "music/music_player.h"
-#include "platform/dos_files.h"
 #include "reviews/page_viewer.h"
 #include "reviews/review_index.h"
 #include "screen/device.h"

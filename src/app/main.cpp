@@ -11,8 +11,9 @@
 
 #include "app/end_screen.h"
 #include "app/magazine.h"
+#include "common/dos_files.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
+#include "platform/failure_exit.h"
 #include "platform/host_machine.h"
 #include "platform/install_dirs.h"
 #include "platform/sdl_audio.h"
@@ -120,11 +121,7 @@ int main(int argc, char** argv) {
     // A lost display ends through the shut-down, yet the run failed.
     if (device.DisplayLost() && outcome.status == 0) return 1;
     return outcome.status;
-  } catch (const zyn::RunError& e) {
-    std::fprintf(stderr, "zynmag: run-time error %u at %u:%u (%s)\n", e.code(), e.segment(), e.offset(), e.what());
-    return e.code() ? e.code() : 255;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zynmag: %s\n", e.what());
-    return 1;
+  } catch (...) {
+    return zyn::ReportFailure(std::current_exception()).status;
   }
 }

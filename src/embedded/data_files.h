@@ -4,9 +4,9 @@
 // held at a time; every failure is a run-time error with its code.
 #include <cstdint>
 
+#include "common/dos_files.h"
 #include "common/run_error.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
 
 namespace zyn {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "common/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_files.h"
-#endif
+#include "platform/whole_file.h"
 
 namespace zyn {
 
@@ -96,23 +94,25 @@ DosNewFile DosDir::Create(const std::string& name, const std::string& temporary,
 }
 
 DosNewFile::DosNewFile(const fs::path& temporary, fs::path final, uint16_t mod, uint16_t line)
-    : file_(AsRunError(kErrAccessDenied, mod, line, [&] { return WholeFile(temporary); })), final_(std::move(final)) {}
+    : file_(AsRunError(kErrAccessDenied, mod, line, [&] { return std::make_unique<WholeFile>(temporary); })),
+      final_(std::move(final)) {}
+
+DosNewFile::DosNewFile(DosNewFile&&) noexcept = default;
+DosNewFile::~DosNewFile() = default;
 
 void DosNewFile::Write(const void* data, size_t size, uint16_t mod, uint16_t line) {
-  AsRunError(kErrDiskWrite, mod, line, [&] { file_.Write(data, size); });
+  AsRunError(kErrDiskWrite, mod, line, [&] { file_->Write(data, size); });
 }
 
 void DosNewFile::Commit(uint16_t mod, uint16_t line) {
-  AsRunError(kErrDiskWrite, mod, line, [&] { file_.Close(); });
-  AsRunError(kErrAccessDenied, mod, line, [&] { file_.Replace(final_); });
+  AsRunError(kErrDiskWrite, mod, line, [&] { file_->Close(); });
+  AsRunError(kErrAccessDenied, mod, line, [&] { file_->Replace(final_); });
 }
 
 DosFile DosDir::Open(const std::string& name, uint16_t mod, uint16_t line) const {
   auto found = FindForReading(name);
   if (!found) throw RunError(kErrFileNotFound, mod, line, "open " + name + ": not found");
-#ifdef __EMSCRIPTEN__
-  web::BringIn(*found);  // in the browser, a file the server holds arrives at its first opening
-#endif
+  if (openHook_) openHook_(*found);
   // Not blocking in the opening, so a FIFO is refused like a device instead of waiting for a writer.
   const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) Fail(errno, kErrAccessDenied, mod, line, "open " + found->string());

@@ -4,7 +4,7 @@
 // the free physical memory in kilobytes, capped as the 16-bit driver figure was,
 // measured once when the machine is looked at (at start-up), so every reader
 // of the figure is told the same number.
-#include "app/machine.h"
+#include "common/machine_info.h"
 
 namespace zyn {
 

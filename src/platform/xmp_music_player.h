@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dos_files.h"
 #include "music/music_player.h"
-#include "platform/dos_files.h"
 #include "platform/sdl_audio.h"
 
 namespace zyn {

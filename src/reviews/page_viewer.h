@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
+#include "common/dos_files.h"
 #include "common/page_buffer.h"
 #include "common/settings.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
 #include "reviews/review_index.h"
 #include "screen/screen_layer.h"
 #include "stats/group_stats.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/dos_files.h"
 #include "common/page_buffer.h"
-#include "platform/dos_files.h"
 #include "screen/device.h"
 
 namespace zyn {

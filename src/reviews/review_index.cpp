@@ -90,7 +90,7 @@ uint32_t LoadReviewIndex(const DosDir& dir, uint8_t sortOrder, const Issue& issu
     if (counter <= kLastReviewNumber) {
       ReviewRecord r = DecodeReviewRecord(bytes);
       MendReviewRecord(r);
-      if (r.group > 0) stats.AddRelease(r.group, r);
+      if (r.group > 0) stats.AddRelease(r.group, FiguresOf(r));
       AddToReviewLists(tree, r, static_cast<uint8_t>(counter), sortOrder);
     }
     ++counter;

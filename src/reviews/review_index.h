@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
+#include "common/dos_files.h"
 #include "common/pstring.h"
 #include "common/review_record.h"
 #include "embedded/issue.h"
 #include "menu/menu_tree.h"
-#include "platform/dos_files.h"
 #include "stats/group_stats.h"
 
 namespace zyn {
@@ -87,19 +87,12 @@ ReviewRecord DecodeReviewRecord(std::span<const uint8_t, kReviewRecordSize> byte
 // 105 becomes 105. Every record the engine reads from the index passes here.
 void MendReviewRecord(ReviewRecord& r);
 
-// The review score added onto a running total term by term: the total first,
-// then the rating sum halved, plus the bonus, minus the penalty, plus one
-// point per 500,000 archive bytes.
-inline double AddReviewScore(double running, const ReviewRecord& r) {
-  const int ratingSum = r.playability + r.graphics + r.originality + r.soundRating;
-  double s = running + ratingSum / 2.0;
-  s = s + r.bonus;
-  s = s - r.penalty;
-  s = s + r.zipSize / 500000.0;
-  return s;
+// What the review brings to its group's figures in the league.
+inline ReleaseFigures FiguresOf(const ReviewRecord& r) {
+  return {r.zipSize, r.playability + r.graphics + r.originality + r.soundRating, r.bonus, r.penalty};
 }
 
-inline double ReviewScore(const ReviewRecord& r) { return AddReviewScore(0.0, r); }
+inline double ReviewScore(const ReviewRecord& r) { return AddReleaseScore(0.0, FiguresOf(r)); }
 
 // The loading pass: prepares the review lists for the sort order, resets the
 // group statistics, streams the whole index (opened as "ZYNISSUE.IDX"), counts

@@ -2,9 +2,9 @@
 // A review's page: twenty detail and closing lines around its text.
 #include <cstdint>
 
+#include "common/dos_files.h"
 #include "common/page_buffer.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
 #include "reviews/review_index.h"
 
 namespace zyn {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/dos_files.h"
 #include "common/settings.h"
-#include "platform/dos_files.h"
 #include "screen/screen_layer.h"
 
 namespace zyn {

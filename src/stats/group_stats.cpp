@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "reviews/review_index.h"
-
 namespace zyn {
 
 namespace {
@@ -26,12 +24,12 @@ bool KeyLess(const GroupStats& s, GroupFigure key, uint8_t a, uint8_t b) {
 
 void GroupStats::Reset() { entries_.fill(GroupEntry{}); }
 
-void GroupStats::AddRelease(uint8_t group, const ReviewRecord& r) {
+void GroupStats::AddRelease(uint8_t group, const ReleaseFigures& r) {
   if (!Ranked(group)) return;
   GroupEntry& e = entries_[group];
   e.releases = static_cast<uint8_t>(e.releases + 1);
   e.bytes = AddBytes(e.bytes, r.zipSize);
-  e.score = AddReviewScore(e.score, r);
+  e.score = AddReleaseScore(e.score, r);
 }
 
 const GroupEntry& GroupStats::Entry(uint8_t group) const {

@@ -9,7 +9,25 @@
 
 namespace zyn {
 
-struct ReviewRecord;
+// What one release brings to its group: its archive size and the terms of
+// its review score.
+struct ReleaseFigures {
+  int32_t zipSize = 0;
+  int ratingSum = 0;  // playability + graphics + originality + sound
+  uint8_t bonus = 0;
+  uint8_t penalty = 0;
+};
+
+// The review score added onto a running total term by term: the total first,
+// then the rating sum halved, plus the bonus, minus the penalty, plus one
+// point per 500,000 archive bytes.
+inline double AddReleaseScore(double running, const ReleaseFigures& f) {
+  double s = running + f.ratingSum / 2.0;
+  s = s + f.bonus;
+  s = s - f.penalty;
+  s = s + f.zipSize / 500000.0;
+  return s;
+}
 
 struct GroupEntry {
   uint8_t releases = 0;
@@ -31,7 +49,7 @@ class GroupStats {
 
   void Reset();
   // Counts one release of group 1..11; any other number adds nothing.
-  void AddRelease(uint8_t group, const ReviewRecord& r);
+  void AddRelease(uint8_t group, const ReleaseFigures& r);
 
   // Entry g (1..12); any other number reads as an empty entry.
   const GroupEntry& Entry(uint8_t group) const;

@@ -11,7 +11,7 @@
 #include "common/page_buffer.h"
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
+#include "common/dos_files.h"
 #include "reviews/page_viewer.h"
 #include "reviews/review_page.h"
 #include "screen/screen_layer.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "common/dos_files.h"
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
 #include "support/fixture_issue.h"
 
 namespace {

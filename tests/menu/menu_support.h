@@ -73,7 +73,7 @@ struct MenuHarness {
     const auto reviews = ListedReviews();
     for (size_t n = 0; n < reviews.size(); ++n) {
       AddToReviewLists(tree, reviews[n], uint8_t(n), sortOrder);
-      if (reviews[n].group > 0) stats.AddRelease(reviews[n].group, reviews[n]);
+      if (reviews[n].group > 0) stats.AddRelease(reviews[n].group, FiguresOf(reviews[n]));
     }
     FinishReviewLists(tree, sortOrder);
     // As start-up leaves the screen for the loop.

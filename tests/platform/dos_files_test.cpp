@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "common/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <vector>
 
 namespace zyn {
 namespace {
@@ -175,6 +176,36 @@ TEST(RunErrorCodes, SystemErrorsMapToTheirDosCodes) {
   } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
                {EROFS, 150}, {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}, {ENOMEM, 203}, {EIO, 100}};
   for (const Case& c : cases) EXPECT_EQ(RunErrorCodeForErrno(c.err, 100), c.code) << c.err;
+}
+
+// The open hook (how the browser fetches a file at its first opening) sees the
+// path of the file about to be opened, at every opening and at no other call;
+// a file the hook removes is not found.
+TEST_F(DosDirTest, TheOpenHookRunsBeforeEachOpening) {
+  Touch("ZYNISSUE.TXT", "text");
+  Touch("GONE.DAT", "never fetched");
+  DosDir dir(root_);
+  std::vector<fs::path> seen;
+  dir.SetOpenHook([&](const fs::path& p) {
+    seen.push_back(p);
+    if (p.filename() == "GONE.DAT") fs::remove(p);
+  });
+
+  EXPECT_TRUE(dir.Exists("zynissue.txt"));
+  dir.Create("extract.rev", "extract.$$$", ZYN_AT(kModFiles)).Commit(ZYN_AT(kModFiles));
+  dir.Delete("extract.rev", ZYN_AT(kModFiles));
+  EXPECT_TRUE(seen.empty());
+
+  for (int i = 0; i < 2; ++i) {
+    DosFile f = dir.Open("zynissue.txt", ZYN_AT(kModFiles));
+    char buf[4];
+    f.Read(buf, 4, ZYN_AT(kModFiles));
+    EXPECT_EQ(std::string(buf, 4), "text");
+  }
+  EXPECT_EQ(seen, (std::vector<fs::path>{root_ / "ZYNISSUE.TXT", root_ / "ZYNISSUE.TXT"}));
+
+  EXPECT_EQ(CodeOf([&] { dir.Open("gone.dat", ZYN_AT(kModFiles)); }), kErrFileNotFound);
+  EXPECT_EQ(seen.back(), root_ / "GONE.DAT");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "common/dos_files.h"
 #include "support/temp_dir.h"
 
 namespace zyn {

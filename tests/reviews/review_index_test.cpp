@@ -151,7 +151,7 @@ TEST_F(ReviewFiles, LoadingFillsTheGroupTotals) {
 }
 
 TEST_F(ReviewFiles, EmptyIndexLeavesTotalsZero) {
-  stats_.AddRelease(3, ReviewRecord{});  // left over from before: the load resets it
+  stats_.AddRelease(3, ReleaseFigures{});  // left over from before: the load resets it
   WriteIndex({});
   EXPECT_EQ(Load(1), 0u);
   for (uint8_t g = 1; g <= 12; ++g) EXPECT_EQ(stats_.Entry(g), GroupEntry{});

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/number_text.h"
-#include "reviews/review_index.h"
 #include "stats/group_tables.h"
 #include "support/fixture_issue.h"
 
@@ -18,8 +17,8 @@ namespace {
 const std::string kC1 = "\xFA" "1", kC3 = "\xFA" "3", kC4 = "\xFA" "4";
 
 // A release worth `bonus` points plus zip / 500000, of `zip` bytes.
-ReviewRecord Release(uint8_t bonus, int32_t zip) {
-  ReviewRecord r;
+ReleaseFigures Release(uint8_t bonus, int32_t zip) {
+  ReleaseFigures r;
   r.bonus = bonus;
   r.zipSize = zip;
   return r;

@@ -4,18 +4,14 @@
 
 #include <vector>
 
-#include "reviews/review_index.h"
 #include "stats/table_issue.h"
 
 namespace zyn {
 namespace {
 
-ReviewRecord Release(uint8_t p, uint8_t g, uint8_t o, uint8_t s, uint8_t bonus, uint8_t penalty, int32_t zip) {
-  ReviewRecord r;
-  r.playability = p;
-  r.graphics = g;
-  r.originality = o;
-  r.soundRating = s;
+ReleaseFigures Release(uint8_t p, uint8_t g, uint8_t o, uint8_t s, uint8_t bonus, uint8_t penalty, int32_t zip) {
+  ReleaseFigures r;
+  r.ratingSum = p + g + o + s;
   r.bonus = bonus;
   r.penalty = penalty;
   r.zipSize = zip;
@@ -23,7 +19,7 @@ ReviewRecord Release(uint8_t p, uint8_t g, uint8_t o, uint8_t s, uint8_t bonus, 
 }
 
 // A release worth exactly `score` points and no bytes (bonus or penalty only).
-ReviewRecord Worth(int score) {
+ReleaseFigures Worth(int score) {
   return score >= 0 ? Release(0, 0, 0, 0, uint8_t(score), 0, 0) : Release(0, 0, 0, 0, 0, uint8_t(-score), 0);
 }
 
@@ -32,7 +28,7 @@ std::vector<uint8_t> All(const Ranking& r) { return {r.groups.begin(), r.groups.
 
 TEST(GroupStats, AddReleaseCountsRankedGroupsOnly) {
   const Issue issue = test::MakeTableIssue();
-  const ReviewRecord r = Release(6, 6, 3, 5, 0, 0, 5801099);
+  const ReleaseFigures r = Release(6, 6, 3, 5, 0, 0, 5801099);
   struct Case { uint8_t group; uint8_t releases5; int32_t bytes5; double score5; };
   for (const Case c : {Case{5, 1, 5801099, 21.602198}, Case{0, 0, 0, 0.0}, Case{12, 0, 0, 0.0},
                        Case{200, 0, 0, 0.0}}) {
@@ -54,8 +50,8 @@ TEST(GroupStats, AddReleaseCountsRankedGroupsOnly) {
 // rounds differently for these two releases.
 TEST(GroupStats, ScoreAddsTermByTermOntoTheRunningTotal) {
   const Issue issue = test::MakeTableIssue();
-  const ReviewRecord a = Release(6, 6, 6, 6, 0, 0, 475591);
-  const ReviewRecord b = Release(10, 10, 9, 9, 0, 0, 7260626);
+  const ReleaseFigures a = Release(6, 6, 6, 6, 0, 0, 475591);
+  const ReleaseFigures b = Release(10, 10, 9, 9, 0, 0, 7260626);
   GroupStats stats(issue);
   stats.AddRelease(2, a);
   stats.AddRelease(2, b);
@@ -70,7 +66,7 @@ TEST(GroupStats, ScoreAddsTermByTermOntoTheRunningTotal) {
   expected = expected - 0;
   expected = expected + 7260626 / 500000.0;
   EXPECT_EQ(stats.Score(2), expected);
-  EXPECT_NE(stats.Score(2), ReviewScore(a) + ReviewScore(b));
+  EXPECT_NE(stats.Score(2), AddReleaseScore(0.0, a) + AddReleaseScore(0.0, b));
   EXPECT_EQ(stats.Releases(2), 2);
   EXPECT_EQ(stats.Bytes(2), 475591 + 7260626);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/machine.h"
+#include "common/machine_info.h"
 #include "platform/host_machine.h"
 
 namespace zyn::test {

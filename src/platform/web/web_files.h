@@ -11,7 +11,7 @@
 
 namespace zyn::web {
 
-// Called by DosDir before it opens `path` for reading: an announced file
+// DosDir's open hook in the browser (main sets it): an announced file
 // arrives now (the program waits for it); one that cannot be fetched is
 // removed, so the opening fails as for a file that is gone. A page closed
 // while it waits throws WindowClosed: the magazine ends as for a closed window.

@@ -2,7 +2,7 @@
 // The machine report's figures in the browser: the last processor class, no
 // expanded-memory manager, and as extended memory what the program's heap can
 // still grow by, capped as the 16-bit driver figure was.
-#include "app/machine.h"
+#include "common/machine_info.h"
 
 namespace zyn {
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/magazine.h"
+#include "common/dos_files.h"
 #include "common/run_error.h"
 #include "embedded/issue.h"
-#include "platform/dos_files.h"
+#include "platform/failure_exit.h"
 #include "platform/terminal_echo.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_files.h"
@@ -24,9 +25,8 @@ EM_JS(void, zyn_page_ended, (int status, int reported), { Module.zynPage.ended(s
 
 namespace {
 
-// A failure before the error report is installed: said on the text screen and the console.
+// A failure before the error report is installed: said on the text screen too.
 void ShowFailure(zyn::WebDevice& device, const std::string& text) {
-  std::fprintf(stderr, "zynmag: %s\n", text.c_str());
   device.SetTextMode();
   for (char c : "zynmag: " + text) device.Console().WriteChar(static_cast<uint8_t>(c));
   device.Present(true);
@@ -44,6 +44,7 @@ int main() {
   int status = 0;
   bool reported = false;
   zyn::DosDir dir(".");
+  dir.SetOpenHook(zyn::web::BringIn);  // a file the server holds arrives at its first opening
   zyn::WebMusicPlayer music(dir);
   zyn::WebDevice device;
   zyn::WebMachine machine;
@@ -53,14 +54,10 @@ int main() {
     zyn::Outcome outcome = zyn::RunMagazine(m);
     status = outcome.status;
     reported = outcome.reported;
-  } catch (const zyn::RunError& e) {
-    ShowFailure(device, "run-time error " + std::to_string(e.code()) + " at " + std::to_string(e.segment()) + ":" +
-                            std::to_string(e.offset()) + " (" + e.what() + ")");
-    status = e.code() ? e.code() : 255;
-    reported = true;
-  } catch (const std::exception& e) {
-    ShowFailure(device, e.what());
-    status = 1;
+  } catch (...) {
+    const zyn::Failure failure = zyn::ReportFailure(std::current_exception());
+    ShowFailure(device, failure.text);
+    status = failure.status;
     reported = true;
   }
   device.Present(true);

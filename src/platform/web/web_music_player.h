@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/dos_files.h"
 #include "music/music_player.h"
-#include "platform/dos_files.h"
 
 namespace zyn {
 

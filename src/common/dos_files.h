@@ -1,21 +1,24 @@
 #pragma once
 // The current directory with DOS semantics: names match without regard to
 // case, and every failure is a run-time error with its DOS code. The engine
-// reaches files only through this.
+// reaches files only through this; the platform layer implements it
+// (platform/dos_files.cpp).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/run_error.h"
-#include "platform/whole_file.h"
 
 namespace zyn {
 
 class DosFile;
 class DosNewFile;
+class WholeFile;
 
 class DosDir {
  public:
@@ -43,6 +46,13 @@ class DosDir {
   // look there; nothing is ever created or deleted in it.
   void SetReadFallback(std::string name, std::filesystem::path dir);
 
+  // Called with the file's path each time Open is about to open it: a
+  // platform whose files arrive late (the browser fetches a file the server
+  // holds at its first opening) brings it in here, or removes it, so the
+  // opening fails as for a file that is gone.
+  using OpenHook = std::function<void(const std::filesystem::path&)>;
+  void SetOpenHook(OpenHook hook) { openHook_ = std::move(hook); }
+
   const std::filesystem::path& root() const { return root_; }
 
  private:
@@ -51,6 +61,7 @@ class DosDir {
   std::filesystem::path root_;
   std::string fallbackName_;
   std::filesystem::path fallbackDir_;
+  OpenHook openHook_;
 };
 
 // A file being written, which takes its final name at Commit. Dropped before
@@ -59,11 +70,14 @@ class DosNewFile {
  public:
   void Write(const void* data, size_t size, uint16_t mod, uint16_t line);
   void Commit(uint16_t mod, uint16_t line);
+  DosNewFile(DosNewFile&&) noexcept;
+  ~DosNewFile();
 
  private:
   friend class DosDir;
   DosNewFile(const std::filesystem::path& temporary, std::filesystem::path final, uint16_t mod, uint16_t line);
-  WholeFile file_;
+  // The platform's writer (platform/whole_file.h), kept out of this seam.
+  std::unique_ptr<WholeFile> file_;
   std::filesystem::path final_;
 };
 
