@@ -36,6 +36,7 @@ const refsRoot = path.resolve(args.refs || path.dirname(refDir));
 const everyRefDir = path.resolve(args['every-ref'] || path.join(root, 'build-web/reference/every'));
 const chromium = args.chromium || '/usr/bin/chromium';
 const failDir = path.join(path.dirname(site), 'browser-failures');
+const probe = fs.readFileSync(path.join(root, 'tests/web/page_probe.js'), 'utf8');
 
 const W = 640, H = 400;
 let passed = 0, failed = 0;
@@ -181,6 +182,8 @@ async function differingFromPng(page, png) {
 
 async function newPage(browser, downloads) {
   const page = await browser.newPage();
+  // What the test reads of the page, put in before the page's own scripts run.
+  await page.evaluateOnNewDocument(probe);
   await page.setViewport({ width: 1024, height: 800 });
   const log = [];
   page.on('console', m => log.push(m.text()));
@@ -251,7 +254,7 @@ async function volumeRatio(page) {
   let ratio = null;
   for (let i = 0; i < 30; ++i) {
     await sleep(100);
-    const [before, after] = await page.evaluate(() => [window.zynPage.audio.level('before'), window.zynPage.audio.level('after')]);
+    const [before, after] = await page.evaluate(() => [window.zynProbe.level('before'), window.zynProbe.level('after')]);
     if (before < 0.002) continue;  // a quiet moment of the song
     const r = after / before;
     if (ratio !== null && Math.abs(r - ratio) < 0.005) return r;
@@ -264,7 +267,7 @@ async function waitForLevel(page, pred, timeoutMs = 5000) {
   const end = Date.now() + timeoutMs;
   let level = 0;
   while (Date.now() < end) {
-    level = await page.evaluate(() => window.zynPage.audio.level());
+    level = await page.evaluate(() => window.zynProbe.level());
     if (pred(level)) return level;
     await sleep(100);
   }
@@ -574,7 +577,7 @@ async function devices(browser, url) {
     await page.keyboard.press(key);
     await waitForLevel(page, l => l > 0.005);
     const got = await page.evaluate(() => ({
-      rate: window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate, samples: window.zynPage.audio.samples(),
+      rate: window.zynPage.audio.ctx && window.zynPage.audio.ctx.sampleRate, samples: window.zynProbe.samples(),
     }));
     const step = (1 << (16 - bits)) / 32768;
     const onGrid = got.samples.filter(v => Math.abs(v / step - Math.round(v / step)) < 1e-4).length;

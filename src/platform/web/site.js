@@ -17,16 +17,7 @@ var Module = (function () {
   const screenCtx = screenCanvas.getContext('2d', { alpha: false });
   const image = screenCtx.createImageData(W, H);
 
-  // What the browser test and the curious reader can read: window.zynStats.
-  const stats = {
-    presents: 0, draws: 0, milestones: {}, notes: [], downloads: [], ended: null,
-    presentTimes: [], drawTimes: [],  // the last few hundred, for the frame pacing
-  };
-
-  function note(text) {
-    stats.notes.push(text);
-    console.warn('zynmag: ' + text);
-  }
+  function note(text) { console.warn('zynmag: ' + text); }
   function status(text) { statusLine.textContent = text; }
 
   // --- the screen --------------------------------------------------------------
@@ -35,16 +26,10 @@ var Module = (function () {
   function draw() {
     drawPending = false;
     screenCtx.putImageData(image, 0, 0);
-    stats.draws++;
-    stats.drawTimes.push(performance.now());
-    if (stats.drawTimes.length > 600) stats.drawTimes.splice(0, 300);
   }
   // A changed picture is drawn in the next animation frame, and only then.
   function show(rgba) {
     image.data.set(rgba);
-    stats.presents++;
-    stats.presentTimes.push(performance.now());
-    if (stats.presentTimes.length > 600) stats.presentTimes.splice(0, 300);
     if (!drawPending) {
       drawPending = true;
       requestAnimationFrame(draw);
@@ -93,13 +78,13 @@ var Module = (function () {
     const g = c.getContext('2d');
     g.drawImage(screenCanvas, 0, 0);
     const name = 'ZYNSHOT' + shotNumber++ + '.PNG';
-    c.toBlob(b => { if (b) { download(b, name); stats.downloads.push(name); } }, 'image/png');
+    c.toBlob(b => { if (b) download(b, name); }, 'image/png');
   }
 
   // --- sound -------------------------------------------------------------------
 
   const audio = {
-    ctx: null, player: null, volumeNode: null, meters: null, key: '',
+    ctx: null, player: null, volumeNode: null, key: '',
     gain: 1, playing: false, ended: false, token: 0,
     toneCtx: null, osc: null, silentNoted: false,
 
@@ -150,23 +135,18 @@ var Module = (function () {
         });
         player.onEnded(() => { this.ended = true; });
         player.onError(e => note('the music player could not play the module (' + (e && e.type) + ')'));
-        // worklet -> converter -> volume -> speaker, with meters before and after the volume
+        // worklet -> converter -> volume -> speaker
         await ctx.audioWorklet.addModule('quantiser.worklet.js');
         const shaper = new AudioWorkletNode(ctx, 'zyn-quantiser', {
           numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2], processorOptions: { bits },
         });
         const volume = ctx.createGain();
         volume.gain.value = this.gain;
-        const before = ctx.createAnalyser(), after = ctx.createAnalyser();
-        before.fftSize = after.fftSize = 2048;
         player.gain.connect(shaper);
         shaper.connect(volume);
-        shaper.connect(before);
-        volume.connect(after);
-        after.connect(ctx.destination);
+        volume.connect(ctx.destination);
         this.player = player;
         this.volumeNode = volume;
-        this.meters = { before, after };
       }
       if (token !== this.token) return;  // stopped while loading
       if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
@@ -190,25 +170,6 @@ var Module = (function () {
       }
       this.tone(0);
     },
-    // The level leaving the music's graph now (RMS over the last 2048 samples, 0..1),
-    // and the same before the volume, to tell the volume from the music's own dynamics.
-    // The last 2048 samples of the converter's output (for the browser test).
-    samples() {
-      if (!this.meters) return [];
-      const a = new Float32Array(this.meters.before.fftSize);
-      this.meters.before.getFloatTimeDomainData(a);
-      return Array.from(a);
-    },
-    level(which = 'after') {
-      const meter = this.meters && this.meters[which];
-      if (!meter) return 0;
-      const a = new Float32Array(meter.fftSize);
-      meter.getFloatTimeDomainData(a);
-      let sum = 0;
-      for (const v of a) sum += v * v;
-      return Math.sqrt(sum / a.length);
-    },
-
     // The PC speaker: a square wave until stopped (0 stops it).
     tone(hz) {
       if (!hz) {
@@ -230,9 +191,11 @@ var Module = (function () {
       this.osc = osc;
     },
   };
+  // The device menu's hint stays until the first key there.
+  let atDeviceMenu = false, programEnded = false;
   window.addEventListener('keydown', () => {
     audio.resume();
-    if (stats.milestones['device menu'] && !stats.ended) status('');
+    if (atDeviceMenu && !programEnded) status('');
   }, true);
   window.addEventListener('pointerdown', () => audio.resume(), true);
 
@@ -327,7 +290,6 @@ var Module = (function () {
         } finally {
           this.bringing = false;
         }
-        stats.fetched = (stats.fetched || []).concat([a.url]);
       } catch (e) {
         note(a.url + ' could not be fetched (' + e.message + ')');
         try { Module.FS.unlink(path); } catch (ignored) { /* already gone */ }
@@ -374,7 +336,6 @@ var Module = (function () {
       try { bytes = Module.FS.readFile(FOLDER + '/' + name); } catch (e) { return; }  // gone meanwhile
       const blob = new Blob([bytes], { type: 'application/octet-stream' });
       download(blob, name);
-      stats.downloads.push(name);
       const a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = name;
@@ -445,8 +406,6 @@ var Module = (function () {
     for (const done of Array.from(sleepers)) done();
   }
   window.addEventListener('pagehide', close);
-  // A page kept by the browser and shown again keeps what the magazine's end left on it.
-  window.addEventListener('pageshow', e => { if (e.persisted) stats.restored = (stats.restored || 0) + 1; });
 
   const page = {
     show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep, nap, close,
@@ -458,18 +417,19 @@ var Module = (function () {
       return true;
     },
     milestone(what) {
-      stats.milestones[what] = performance.now();
-      if (what === 'device menu') status('press S, D, P or N');
+      if (what === 'device menu') {
+        atDeviceMenu = true;
+        status('press S, D, P or N');
+      }
     },
     ended(code, reported) {
-      stats.ended = { status: code, reported };
+      programEnded = true;
       if (drawPending) draw();
       status(reported ? 'ended with run-time error ' + code : 'the end');
       const again = document.getElementById('again');
       again.hidden = false;
     },
   };
-  window.zynStats = stats;
   window.zynPage = page;
 
   return {

@@ -1,5 +1,5 @@
 #pragma once
-// The end of both programs' mains when an error escapes the magazine, one its
+// The end of both programs when an error escapes the magazine, one its
 // error report did not show (the report is installed only from the first step
 // of start-up to the last of shut-down).
 #include <exception>

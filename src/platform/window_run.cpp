@@ -1,19 +1,18 @@
-// zynmag: the magazine in a window. The only command-line arguments are the
-// display options; everything else the reader chooses inside the magazine.
+// The window's program: its options, the SDL2 window and audio, the end screen.
+#include "platform/window_run.h"
+
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <string>
 
 #include "app/end_screen.h"
-#include "app/magazine.h"
+#include "app/failure_exit.h"
+#include "app/run_issue.h"
 #include "common/dos_files.h"
 #include "embedded/issue.h"
-#include "platform/failure_exit.h"
 #include "platform/host_machine.h"
 #include "platform/install_dirs.h"
 #include "platform/sdl_audio.h"
@@ -53,10 +52,10 @@ long long WallMs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The break and the quit signals are the magazine's from the first line on.
-  zyn::SdlDevice::CatchSignals();
-  zyn::DisplayOptions options;
+namespace zyn {
+
+int RunWindowMagazine(int argc, char** argv) {
+  DisplayOptions options;
   bool endScreen = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
       Usage(stdout);
       return 0;
     } else if (a == "--version") {
-      const zyn::Issue& issue = TheIssue();
+      const Issue& issue = TheIssue();
       std::printf("zynmag %s — %.*s %.*s\n", ZYN_VERSION, int(issue.magazineName.size()), issue.magazineName.data(),
                   int(issue.issueLabel.size()), issue.issueLabel.data());
       std::printf("Licence GPL-2.0-or-later: you may share and change it; there is no warranty.\n");
@@ -91,37 +90,40 @@ int main(int argc, char** argv) {
     }
   }
 
-  const zyn::Issue& issue = TheIssue();
+  const Issue& issue = TheIssue();
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
   // A write past the file-size limit is a full disk: the write fails (and ends
   // in the error report) instead of the signal killing the process.
   signal(SIGXFSZ, SIG_IGN);
   try {
-    zyn::DosDir dir(".");
+    DosDir dir(".");
     // An installed magazine reads its screen shots from the shared data folder
     // unless the current folder has its own file.
-    if (auto shared = zyn::InstalledDataDir()) dir.SetReadFallback(zyn::kShotFileName, *shared);
-    zyn::SdlAudio audio;
-    zyn::XmpMusicPlayer music(audio, dir);
-    zyn::SdlDevice device(title, options,
-                          zyn::ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
-    zyn::HostMachine machine;
+    if (auto shared = InstalledDataDir()) dir.SetReadFallback(kShotFileName, *shared);
+    SdlAudio audio;
+    XmpMusicPlayer music(audio, dir);
+    SdlDevice device(title, options, ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
+    HostMachine machine;
 
-    zyn::Magazine m(device, music, dir, issue, machine);
+    Backend backend{device, music, dir, machine, {}};
     if (std::getenv("ZYN_TRACE")) {
-      m.trace = [](const char* what) { std::fprintf(stderr, "zynmag: %s at %lld\n", what, WallMs()); };
+      backend.trace = [](const char* what) { std::fprintf(stderr, "zynmag: %s at %lld\n", what, WallMs()); };
       // The figure the start-up screen shows, so a test can draw the same screen.
       std::fprintf(stderr, "zynmag: extended memory %uk\n", unsigned(machine.XmsFreeKilobytes().value_or(0)));
     }
-    zyn::Outcome outcome = zyn::RunMagazine(m);
+    const RunEnd end = RunIssue(issue, backend);
+    if (end.failed) return end.status;  // said on stderr; no report to keep on screen
     // The terminal has the text while the window still shows it.
-    zyn::EchoTextScreen(device.Console(), outcome.reported ? stderr : stdout);
+    EchoTextScreen(device.Console(), end.reported ? stderr : stdout);
     // A window gone (closed, destroyed, its display lost) has no end screen to show.
-    if (endScreen && !outcome.windowClosed && !device.WindowGone()) zyn::ShowEndScreen(device);
+    if (endScreen && !end.windowClosed && !device.WindowGone()) ShowEndScreen(device);
     // A lost display ends through the shut-down, yet the run failed.
-    if (device.DisplayLost() && outcome.status == 0) return 1;
-    return outcome.status;
+    if (device.DisplayLost() && end.status == 0) return 1;
+    return end.status;
   } catch (...) {
-    return zyn::ReportFailure(std::current_exception()).status;
+    // Setting up the window or the audio failed: no magazine ran.
+    return ReportFailure(std::current_exception()).status;
   }
 }
+
+}  // namespace zyn

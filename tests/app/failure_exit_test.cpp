@@ -1,4 +1,4 @@
-#include "platform/failure_exit.h"
+#include "app/failure_exit.h"
 
 #include <gtest/gtest.h>
 
