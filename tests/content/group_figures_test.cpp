@@ -25,7 +25,7 @@
 #include "stats/group_pages.h"
 #include "stats/group_stats.h"
 #include "stats/group_tables.h"
-#include "stats/review_files.h"
+#include "support/review_files.h"
 
 namespace zyn {
 namespace {

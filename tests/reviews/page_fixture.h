@@ -13,9 +13,9 @@
 #include "reviews/page_viewer.h"
 #include "reviews/review_index.h"
 #include "screen/screen_layer.h"
-#include "stats/review_files.h"
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
+#include "support/review_files.h"
 
 namespace zyn::test {
 

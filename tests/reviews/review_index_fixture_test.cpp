@@ -9,8 +9,8 @@
 #include "embedded/data_files.h"
 #include "reviews/review_index.h"
 #include "reviews/review_lists.h"
-#include "stats/review_files.h"
 #include "support/fixture_issue.h"
+#include "support/review_files.h"
 
 namespace zyn {
 namespace {

@@ -8,9 +8,9 @@
 #include "menu/menu_tree.h"
 #include "reviews/review_index.h"
 #include "stats/group_stats.h"
-#include "stats/review_files.h"
-#include "stats/table_issue.h"
 #include "support/menu_record_counter.h"
+#include "support/review_files.h"
+#include "support/table_issue.h"
 
 namespace zyn {
 namespace {
