@@ -16,6 +16,7 @@
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
 #include "support/review_files.h"
+#include "support/temp_dir.h"
 
 namespace zyn::test {
 
@@ -72,8 +73,8 @@ class PageFixture : public ::testing::Test {
   const Issue& issue_ = FixtureIssue();
   HeadlessDevice device_;
   ScreenLayer screen_{device_, issue_};
-  ScratchDir dir_;
-  DosDir files_{dir_.path()};
+  TempDir dir_;
+  DosDir files_{dir_.path};
   Settings settings_;
   GroupStats stats_{issue_};
   PageState page_;
