@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "embedded/explode.h"
+#include "support/temp_dir.h"
 #include "zynpack/implode.h"
 
 namespace {
@@ -45,12 +47,12 @@ std::map<std::string, uint32_t> Theirs(const fs::path& zip) {
   return out;
 }
 
+std::optional<zyn::test::TempDir> g_folder;
 fs::path g_inputs;  // the extracted files
 
 bool Extract() {
   if (!fs::exists(kFixtures / "PKZ110.ZIP") || std::system("unzip -v > /dev/null 2>&1") != 0) return false;
-  g_inputs = fs::temp_directory_path() / ("zyn-implode-bench-" + std::to_string(getpid()));
-  fs::create_directories(g_inputs);
+  g_inputs = g_folder.emplace("implode-bench").path;
   std::string cmd = "unzip -o -qq '" + (kFixtures / "PKZ110.ZIP").string() + "' -d '" + g_inputs.string() + "'";
   return std::system(cmd.c_str()) == 0;
 }
@@ -121,6 +123,6 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!g_inputs.empty()) fs::remove_all(g_inputs);
+  g_folder.reset();
   return 0;
 }

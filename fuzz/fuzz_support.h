@@ -2,8 +2,6 @@
 // What the fuzz targets share: a scratch folder for the files a reader opens
 // by name, the split of one input into the two review files, and the way a
 // target reports a broken promise (an abort, which libFuzzer keeps as a crash).
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <span>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace zynfuzz {
 
@@ -27,18 +27,6 @@ namespace zynfuzz {
 // A folder of its own under the temporary directory, removed when the run ends.
 class Scratch {
  public:
-  Scratch() {
-    std::string t = (std::filesystem::temp_directory_path() / "zyn-fuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) std::abort();
-    root_ = t;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
   const std::filesystem::path& root() const { return root_; }
 
   // Writes `bytes` as root/name (folders made as needed) and returns its path.
@@ -56,7 +44,8 @@ class Scratch {
   }
 
  private:
-  std::filesystem::path root_;
+  zyn::test::TempDir dir_{"fuzz"};
+  const std::filesystem::path root_ = dir_.path;
 };
 
 // libFuzzer calls the target with nothing but the input, so the one folder a

@@ -15,6 +15,7 @@
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -34,13 +35,7 @@ TreeShape Shape(const MenuTree& t) {
 
 class BrowseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("zyn-browse-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    dir_.emplace(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { dir_.emplace(root_); }
   // Keys down the main menu to its item of kind `kind` (highlight on the first).
   void ToMainItem(Magazine& m, ActionKind kind) {
     int position = 0;
@@ -53,7 +48,8 @@ class BrowseTest : public ::testing::Test {
     for (int k = 0; k < position; ++k) d_.Extended(scan::kDown);
     d_.Keys("\r");
   }
-  fs::path root_;
+  test::TempDir tmp_{"browse"};
+  const fs::path root_ = tmp_.path;
   std::optional<DosDir> dir_;
   HeadlessDevice d_;
   test::RecordingMusicPlayer music_;

@@ -14,8 +14,9 @@
 #include "screen/coloured_line.h"
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
-#include "support/text_markup.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
+#include "support/text_markup.h"
 
 namespace zyn {
 namespace {
@@ -43,14 +44,7 @@ std::string Trimmed(std::string s) {
 
 class StartUpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zyn-startup-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    dir_.emplace(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { dir_.emplace(root_); }
 
   // Runs a whole magazine; the script must carry it to the end.
   Outcome Run() {
@@ -66,7 +60,8 @@ class StartUpTest : public ::testing::Test {
   uint8_t Attr(int col, int row) { return device_.Text().At(col - 1, row - 1).attr; }
   bool Exists(const char* name) { return fs::exists(root_ / name); }
 
-  fs::path root_;
+  test::TempDir tmp_{"startup"};
+  const fs::path root_ = tmp_.path;
   std::optional<DosDir> dir_;
   HeadlessDevice device_;
   std::optional<TextConsole::Cells> snapshot_;

@@ -25,7 +25,8 @@
 #include "stats/group_pages.h"
 #include "stats/group_stats.h"
 #include "stats/group_tables.h"
-#include "stats/review_files.h"
+#include "support/review_files.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -169,8 +170,8 @@ void ExpectTable(const PageBuffer& page, int firstRow, const GroupTable& groups,
 TEST(IssueLeague, FiguresAndRankingsOfTheIssue) {
   const Issue& issue = TheIssue();
   ASSERT_GT(issue.reviewCount, 0) << "the issue carries no reviews";
-  test::ScratchDir dir;
-  const DosDir files(dir.path());
+  test::TempDir dir;
+  const DosDir files(dir.path);
   WriteIndexFile(issue, files);
   WriteTextFile(issue, files);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/needs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -179,14 +180,12 @@ TEST(MusicContent, OpenmptSeesTheSameSongWithoutWarnings) {
 
 TEST(MusicContent, OpenmptRendersItNeitherSilentNorClipped) {
   ZYN_NEED_TOOL(HaveOpenmpt(), "openmpt123 is not installed");
-  std::string tmpl = (fs::temp_directory_path() / "zyn-mod-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path dir = tmpl;
+  const zyn::test::TempDir tmp("mod");
+  const fs::path& dir = tmp.path;
   fs::copy_file(kModule, dir / "song.mod");
   std::string log = Shell("cd " + Quoted(dir) +
                         " && openmpt123 --quiet --render --force --no-float --output-type wav -- song.mod");
   auto wav = ReadBytes(dir / "song.mod.wav");
-  fs::remove_all(dir);
   ASSERT_GT(wav.size(), 44u) << log;
   // Find the data chunk of the 16-bit stereo RIFF file.
   size_t at = 12, data = 0, size = 0;

@@ -23,6 +23,7 @@
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
 #include "support/fixture_issue.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ namespace fs = std::filesystem;
 
 class DataFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int n = 0;
-    dir_ = fs::temp_directory_path() / ("zyn-datafiles-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Slurp(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -73,7 +66,8 @@ class DataFiles : public ::testing::Test {
   }
 
   const zyn::Issue& issue_ = FixtureIssue();
-  fs::path dir_;
+  zyn::test::TempDir tmp_{"datafiles"};
+  const fs::path dir_ = tmp_.path;
 };
 
 // A blob of literals only (4 KB window, two trees: 8 raw bits each), which any

@@ -21,6 +21,7 @@
 #include "screen/canvas.h"
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 
 namespace zyn {
@@ -65,9 +66,7 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (Sanitized()) return;  // the package is made from the plain build
-    root_ = fs::temp_directory_path() / ("zyn-install-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = tmp_.emplace("install").path;
     auto [st, out] = Shell(std::string(ZYN_CMAKE) + " --install " + Quote(kBinary) + " --prefix " +
                            Quote(root_ / "prefix/usr") + " 2>&1");
     installLog_ = out;
@@ -80,9 +79,7 @@ class Installed : public ::testing::Test {
     if (cst == 0 && !deb_.empty())
       unpacked_ = Shell("dpkg-deb -x " + Quote(deb_) + " " + Quote(root_ / "unpacked") + " 2>&1").first == 0;
   }
-  static void TearDownTestSuite() {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
+  static void TearDownTestSuite() { tmp_.reset(); }
   void SetUp() override {
     if (Sanitized()) GTEST_SKIP() << "packaging is tried in the plain build";
     ASSERT_TRUE(installed_) << installLog_;
@@ -92,6 +89,7 @@ class Installed : public ::testing::Test {
   // Both trees: the prefix install and the unpacked package (prefix /usr).
   static std::vector<fs::path> Trees() { return {root_ / "prefix/usr", root_ / "unpacked/usr"}; }
 
+  static inline std::optional<test::TempDir> tmp_;
   static inline fs::path root_, deb_;
   static inline bool installed_ = false, unpacked_ = false;
   static inline std::string installLog_, packLog_;
@@ -207,9 +205,8 @@ TEST_F(Installed, ProgramsRunFromTheUnpackedPackage) {
 // The headless device's screens at the device menu (both blink phases), with
 // or without the screen-shot file in the folder.
 std::pair<test::Image, test::Image> HeadlessDeviceMenu(bool withShots) {
-  const fs::path dir = fs::temp_directory_path() / ("zyn-install-headless-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempDir tmp("install-headless");
+  const fs::path& dir = tmp.path;
   if (withShots) fs::copy_file(kBinary / "ZYN93-05.DAT", dir / "ZYN93-05.DAT");
   DosDir dos(dir);
   test::HeadlessDevice device;
@@ -217,7 +214,6 @@ std::pair<test::Image, test::Image> HeadlessDeviceMenu(bool withShots) {
   HostMachine machine;
   Magazine m(device, music, dos, TheIssue(), machine);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
-  fs::remove_all(dir);
   return {test::Image{kCanvasWidth, kCanvasHeight, device.Canvas(true)},
           test::Image{kCanvasWidth, kCanvasHeight, device.Canvas(false)}};
 }

@@ -9,8 +9,8 @@
 
 #include "common/run_error.h"
 #include "reviews/review_lists.h"
-#include "stats/table_issue.h"
 #include "support/menu_record_counter.h"
+#include "support/table_issue.h"
 
 namespace zyn {
 namespace {

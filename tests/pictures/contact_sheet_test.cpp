@@ -13,6 +13,7 @@
 #include "shots/shot_viewer.h"
 #include "support/headless_device.h"
 #include "support/shots_file.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -64,9 +65,8 @@ TEST(PicturesContactSheet, TitleAdvertsAndScrollerFrames) {
 }
 
 TEST(PicturesContactSheet, EveryScreenShotAsShown) {
-  const fs::path dir = fs::temp_directory_path() / ("zyn-sheet-shots-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempDir tmp("sheet-shots");
+  const fs::path& dir = tmp.path;
   ASSERT_TRUE(test::CopyShotsFile(dir / kShotFileName));
   const size_t pictures = fs::file_size(dir / kShotFileName) / kShotPictureBytes;
   ASSERT_GE(pictures, 21u);
@@ -80,7 +80,6 @@ TEST(PicturesContactSheet, EveryScreenShotAsShown) {
     sc.device.Do([&] { sc.Dump(name); }).Keys(" ");
     ShowScreenShot(sc.s, dos, settings, uint8_t(k));
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace zyn {
 namespace {
 
@@ -17,13 +19,6 @@ namespace fs = std::filesystem;
 
 class DosDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("zyn-dosdir-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   void Touch(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
   template <typename F>
   uint16_t CodeOf(F f) {
@@ -34,7 +29,8 @@ class DosDirTest : public ::testing::Test {
     }
     return 0;
   }
-  fs::path root_;
+  test::TempDir tmp_{"dosdir"};
+  const fs::path root_ = tmp_.path;
 };
 
 TEST_F(DosDirTest, NamesMatchWithoutRegardToCase) {

@@ -17,6 +17,7 @@
 
 #include "platform/sdl_audio.h"
 #include "platform/xmp_music_player.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -92,9 +93,6 @@ double BandShare(const std::vector<int16_t>& v, size_t from, int rate, double lo
 class DiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zyn-music-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     capture_ = dir_ / "capture.raw";
     // Read when the audio subsystem starts, i.e. in SdlAudio's constructor.
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -108,8 +106,6 @@ class DiskAudio : public ::testing::Test {
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
     SDL_LogResetPriorities();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   size_t CapturedFrames() const {
@@ -137,7 +133,9 @@ class DiskAudio : public ::testing::Test {
     fs::copy_file(fs::path(ZYN_SOURCE_DIR) / "data/music/zynissue.mod", dir_ / name);
   }
 
-  fs::path dir_, capture_;
+  test::TempDir tmp_{"music"};
+  const fs::path dir_ = tmp_.path;
+  fs::path capture_;
 };
 
 // Samples the stdio buffer of the capture file and the buffers in flight may

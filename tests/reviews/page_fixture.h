@@ -13,9 +13,10 @@
 #include "reviews/page_viewer.h"
 #include "reviews/review_index.h"
 #include "screen/screen_layer.h"
-#include "stats/review_files.h"
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
+#include "support/review_files.h"
+#include "support/temp_dir.h"
 
 namespace zyn::test {
 
@@ -72,8 +73,8 @@ class PageFixture : public ::testing::Test {
   const Issue& issue_ = FixtureIssue();
   HeadlessDevice device_;
   ScreenLayer screen_{device_, issue_};
-  ScratchDir dir_;
-  DosDir files_{dir_.path()};
+  TempDir dir_;
+  DosDir files_{dir_.path};
   Settings settings_;
   GroupStats stats_{issue_};
   PageState page_;

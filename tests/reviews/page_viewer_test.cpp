@@ -245,7 +245,7 @@ class ShotPage : public PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     // A shot file of blank pictures, enough for every review of the fixture.
-    std::ofstream out(dir_.path() / "ZYN93-05.DAT", std::ios::binary);
+    std::ofstream out(dir_.path / "ZYN93-05.DAT", std::ios::binary);
     const std::string picture(64768, '\0');
     for (int k = 0; k < 24; ++k) out << picture;
   }
@@ -307,7 +307,7 @@ TEST_F(PageFixture, ExtractKeysDoNothingWithoutAReview) {
     ShowPage(viewer_, id);
   }
   EXPECT_TRUE(device_.Tones().empty());
-  for (const auto& e : fs::directory_iterator(dir_.path()))
+  for (const auto& e : fs::directory_iterator(dir_.path))
     EXPECT_NE(e.path().extension(), ".rev") << e.path();
 }
 

@@ -16,6 +16,7 @@
 #include "common/keys.h"
 #include "reviews/page_fixture.h"
 #include "reviews/review_extract.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(PageFixture, ExtractHoldsTheWholePageWhateverIsOnScreen) {
     device_.Key(27);
     ShowPage(viewer_, n);
 
-    const std::string file = Slurp(dir_.path() / ReviewExtractName(r.gameName.View()));
+    const std::string file = Slurp(dir_.path / ReviewExtractName(r.gameName.View()));
     std::string want;
     for (int i = 1; i <= page_.buffer.lineCount; ++i) want += Plain(page_.buffer.Line(i)) + "\r\n";
     EXPECT_EQ(file, want);
@@ -86,7 +87,7 @@ TEST_F(PageFixture, ExtractHoldsTheWholePageWhateverIsOnScreen) {
     EXPECT_EQ(file.find('\xFB'), std::string::npos);
     EXPECT_EQ(file.substr(0, file.find('\r')), "Game Name:" + r.gameName.Str());
   }
-  const std::string quartz = Slurp(dir_.path() / "Quartz_P.rev");
+  const std::string quartz = Slurp(dir_.path / "Quartz_P.rev");
   EXPECT_NE(quartz.find("\r\nGame Score:21.6\r\n  [Bonus  :0   Penalty:0]\r\n\r\n"), std::string::npos);
   EXPECT_NE(quartz.find("\r\nReviewed By: Tester\r\n"), std::string::npos);
   EXPECT_EQ(quartz.substr(quartz.size() - 2), "\r\n");
@@ -115,7 +116,7 @@ TEST_F(PageFixture, ExtractSoundsTwoTonesEachTime) {
 
   // Only the extract is left beside the data files.
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir_.path)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Quartz_P.rev", "zynissue.idx", "zynissue.txt"}));
 }
@@ -123,8 +124,8 @@ TEST_F(PageFixture, ExtractSoundsTwoTonesEachTime) {
 // Codes come out in pairs wherever they stand, a code as a line's last byte
 // alone; 0xF9 stays; empty lines stay empty.
 TEST(ReviewExtract, CodesOutEmptyLinesKept) {
-  test::ScratchDir dir;
-  DosDir files(dir.path());
+  test::TempDir dir;
+  DosDir files(dir.path);
   test::HeadlessDevice device;
   PageBuffer page;
   page.SetLine(1, "\xFA" "1Label:\xFA" "4\xFB" "2Value");
@@ -133,26 +134,26 @@ TEST(ReviewExtract, CodesOutEmptyLinesKept) {
   page.SetLine(5, "keep \xF9" "1 this");
   page.lineCount = 6;
   WriteReviewExtract(device, files, page, "Code Test");
-  EXPECT_EQ(Slurp(dir.path() / "Code_Tes.rev"),
+  EXPECT_EQ(Slurp(dir.path / "Code_Tes.rev"),
             "Label:Value\r\n\r\nx\r\n" + std::string(59, 'y') + "\r\nkeep \xF9" "1 this\r\n\r\n");
 }
 
 // An existing extract is replaced, also one whose name differs in case; a
 // rename onto something that is no file fails in the report and leaves it.
 TEST(ReviewExtract, ReplacesTheOldExtractAndReportsAFailedRename) {
-  test::ScratchDir dir;
-  DosDir files(dir.path());
+  test::TempDir dir;
+  DosDir files(dir.path);
   test::HeadlessDevice device;
   PageBuffer page;
   page.SetLine(1, "new");
   page.lineCount = 1;
   dir.WriteBytes("tetris.rev", {'o', 'l', 'd'});
   WriteReviewExtract(device, files, page, "TETRIS");
-  EXPECT_EQ(Slurp(dir.path() / "tetris.rev"), "new\r\n");
-  EXPECT_FALSE(fs::exists(dir.path() / "TETRIS.rev") && !fs::equivalent(dir.path() / "TETRIS.rev", dir.path() / "tetris.rev"));
+  EXPECT_EQ(Slurp(dir.path / "tetris.rev"), "new\r\n");
+  EXPECT_FALSE(fs::exists(dir.path / "TETRIS.rev") && !fs::equivalent(dir.path / "TETRIS.rev", dir.path / "tetris.rev"));
 
-  fs::create_directory(dir.path() / "Blocked.rev");
-  fs::create_directory(dir.path() / "Blocked.rev" / "inside");
+  fs::create_directory(dir.path / "Blocked.rev");
+  fs::create_directory(dir.path / "Blocked.rev" / "inside");
   try {
     WriteReviewExtract(device, files, page, "Blocked");
     ADD_FAILURE() << "no error";
@@ -160,8 +161,8 @@ TEST(ReviewExtract, ReplacesTheOldExtractAndReportsAFailedRename) {
     EXPECT_NE(e.code(), 0);
     EXPECT_EQ(e.segment(), kModReviews);
   }
-  EXPECT_TRUE(fs::is_directory(dir.path() / "Blocked.rev" / "inside"));
-  EXPECT_FALSE(fs::exists(dir.path() / "Blocked.$$$"));
+  EXPECT_TRUE(fs::is_directory(dir.path / "Blocked.rev" / "inside"));
+  EXPECT_FALSE(fs::exists(dir.path / "Blocked.$$$"));
   EXPECT_EQ(device.Tones().size(), 2u);  // only the first extract sounded
 }
 
@@ -169,8 +170,8 @@ TEST(ReviewExtract, ReplacesTheOldExtractAndReportsAFailedRename) {
 // report's code is the write error, the old extract is whole, no temporary
 // file is left, no tone sounds.
 TEST(ReviewExtract, AFullDiskLeavesTheOldExtract) {
-  test::ScratchDir dir;
-  DosDir files(dir.path());
+  test::TempDir dir;
+  DosDir files(dir.path);
   PageBuffer page;
   for (int n = 1; n <= 125; ++n) page.SetLine(n, std::string(60, char('A' + n % 26)));
   page.lineCount = 125;
@@ -196,9 +197,9 @@ TEST(ReviewExtract, AFullDiskLeavesTheOldExtract) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kErrDiskWrite);
-  EXPECT_EQ(Slurp(dir.path() / "TETRIS.rev"), old);
+  EXPECT_EQ(Slurp(dir.path / "TETRIS.rev"), old);
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"TETRIS.rev"}));
 }
 

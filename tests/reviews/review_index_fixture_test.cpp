@@ -9,8 +9,9 @@
 #include "embedded/data_files.h"
 #include "reviews/review_index.h"
 #include "reviews/review_lists.h"
-#include "stats/review_files.h"
 #include "support/fixture_issue.h"
+#include "support/review_files.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -29,8 +30,8 @@ class FixtureIndex : public ::testing::Test {
     BuildIssueMenus(model_.menus, issue_);
   }
   const Issue& issue_ = FixtureIssue();
-  test::ScratchDir dir_;
-  DosDir files_{dir_.path()};
+  test::TempDir dir_;
+  DosDir files_{dir_.path};
   IssueModel model_{issue_, files_};
 };
 

@@ -8,9 +8,10 @@
 
 #include "menu/menu_tree.h"
 #include "stats/group_stats.h"
-#include "stats/review_files.h"
-#include "stats/table_issue.h"
 #include "support/menu_record_counter.h"
+#include "support/review_files.h"
+#include "support/table_issue.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -122,8 +123,8 @@ class ReviewFiles : public ::testing::Test {
   void WriteText(const std::vector<std::string>& lines) { dir_.WriteBytes("zynissue.txt", test::TextBytes(lines)); }
   uint32_t Load(uint8_t sortOrder) { return LoadReviewIndex(files_, sortOrder, issue_, tree_, stats_); }
 
-  test::ScratchDir dir_;
-  DosDir files_{dir_.path()};
+  test::TempDir dir_;
+  DosDir files_{dir_.path};
   Issue issue_ = test::MakeTableIssue();
   MenuTree tree_;
   GroupStats stats_{issue_};
@@ -200,8 +201,8 @@ struct ErrorCase {
 TEST_F(ReviewFiles, FileFaultsAreRunErrors) {
   WriteText({"a", "b", "c"});
   WriteIndex({RecordBytes().Name("A"), RecordBytes().Name("B")}, 220);
-  test::ScratchDir empty;
-  const DosDir none(empty.path());
+  test::TempDir empty;
+  const DosDir none(empty.path);
   const std::vector<ErrorCase> cases = {
       {"half record at the end of the index", [&](const DosDir& d) { LoadReviewIndex(d, 1, issue_, tree_, stats_); }, 100},
       {"missing index at load", [&](const DosDir&) { LoadReviewIndex(none, 1, issue_, tree_, stats_); }, 2},
@@ -272,11 +273,11 @@ namespace {
 // league, read from its own directory.
 TEST(IssueModel, TwoModelsKeepApart) {
   const Issue issue = test::MakeTableIssue();
-  test::ScratchDir a, b;
+  test::TempDir a, b;
   a.WriteBytes("zynissue.idx", test::IndexBytes({RecordBytes().Name("In A").Group(1).Zip(10)}));
   b.WriteBytes("ZYNISSUE.IDX", test::IndexBytes({RecordBytes().Name("In B").Group(2).Zip(20),
                                                   RecordBytes().Name("Also B").Group(2).Zip(22)}));
-  const DosDir dirA(a.path()), dirB(b.path());
+  const DosDir dirA(a.path), dirB(b.path);
   IssueModel first(issue, dirA), second(issue, dirB);
   test::MenuRecordCounter firstRecords(first.menus), secondRecords(second.menus);
   BuildIssueMenus(first.menus, issue);

@@ -8,9 +8,10 @@
 #include "menu/menu_tree.h"
 #include "reviews/review_index.h"
 #include "stats/group_stats.h"
-#include "stats/review_files.h"
-#include "stats/table_issue.h"
 #include "support/menu_record_counter.h"
+#include "support/review_files.h"
+#include "support/table_issue.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -78,8 +79,8 @@ class ReviewLists : public ::testing::Test {
                 RecordBytes().Name("Same Name").Group(3).Type(1)});
   }
 
-  test::ScratchDir dir_;
-  DosDir files_{dir_.path()};
+  test::TempDir dir_;
+  DosDir files_{dir_.path};
   Issue issue_ = test::MakeTableIssue();
   MenuTree tree_;
   test::MenuRecordCounter records_{tree_};

@@ -154,9 +154,9 @@ TEST_F(PageFixture, DataFilesChangedWhileRunningEndInTheirError) {
   EXPECT_EQ(code(0), 0);
   EXPECT_EQ(page_.buffer.lineCount, 20);
   // Both files deleted.
-  std::filesystem::remove(dir_.path() / "zynissue.txt");
+  std::filesystem::remove(dir_.path / "zynissue.txt");
   EXPECT_EQ(code(0), 2);
-  std::filesystem::remove(dir_.path() / "zynissue.idx");
+  std::filesystem::remove(dir_.path / "zynissue.idx");
   EXPECT_EQ(code(0), 2);
 }
 

@@ -15,6 +15,7 @@
 #include "shots/shot_viewer.h"
 #include "support/fixture_issue.h"
 #include "support/headless_device.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -55,10 +56,6 @@ bool Black(const std::array<Rgb, 256>& p) {
 class ShotViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zyn-shots-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     dir_ = DosDir(root_);
     device_.SetGraphicsMode();
     // The page the reader was on: the page background in the interface palette, with a mark.
@@ -66,7 +63,6 @@ class ShotViewerTest : public ::testing::Test {
     device_.FrameBuffer()[1000] = 7;
     pageFrame_.assign(device_.Frame(), device_.Frame() + kFrameBytes);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Writes `pictures` whole pictures and `extra` bytes of the next one.
   void WriteShots(int pictures, size_t extra = 0, const std::string& name = kShotFileName) {
@@ -100,7 +96,8 @@ class ShotViewerTest : public ::testing::Test {
     return n;
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"shots"};
+  const fs::path root_ = tmp_.path;
   DosDir dir_;
   HeadlessDevice device_;
   ScreenLayer s_{device_, FixtureIssue()};

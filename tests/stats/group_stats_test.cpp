@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "stats/table_issue.h"
+#include "support/table_issue.h"
 
 namespace zyn {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stats/table_issue.h"
+#include "support/table_issue.h"
 
 namespace zyn {
 namespace {

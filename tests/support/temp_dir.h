@@ -1,22 +1,26 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test's files,
-// removed again at the end, and a whole file read back.
-#include <unistd.h>
+// The one temporary folder of the tests: made new under the system's
+// temporary folder (mkdtemp: private to its owner, a name no other test or
+// run has), removed with everything in it at the end; and a whole file read
+// back.
+#include <stdlib.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace zyn::test {
 
-struct TempDir {
-  std::filesystem::path path;
-  explicit TempDir(const std::string& tag) {
-    path = std::filesystem::temp_directory_path() / ("zyn-" + tag + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
+class TempDir {
+ public:
+  // The tag names the folder (zyn-TAG-XXXXXX) for whoever finds one left behind.
+  explicit TempDir(std::string_view tag = "test") : path(Make(tag)) {}
   // A test may have taken the write permission away; give it back first.
   ~TempDir() {
     std::error_code ec;
@@ -25,6 +29,21 @@ struct TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+
+  // Writes `bytes` as the file `name` in the folder, over any file there.
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  const std::filesystem::path path;
+
+ private:
+  static std::filesystem::path Make(std::string_view tag) {
+    std::string name = (std::filesystem::temp_directory_path() / ("zyn-" + std::string(tag) + "-XXXXXX")).string();
+    if (!mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "cannot make " + name);
+    return name;
+  }
 };
 
 inline std::string ReadAll(const std::filesystem::path& p) {

@@ -23,6 +23,7 @@
 #include "support/headless_device.h"
 #include "support/recording_music_player.h"
 #include "support/shots_file.h"
+#include "support/temp_dir.h"
 
 namespace zyn {
 namespace {
@@ -193,13 +194,8 @@ class Walker {
 
 class WalkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("zyn-walk-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  test::TempDir tmp_{"walk"};
+  const fs::path root_ = tmp_.path;
 };
 
 // Every selectable item of the tree as it stands, for the sort order in force.

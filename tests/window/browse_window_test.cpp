@@ -27,10 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each file's folders carry its own prefix.
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("browse-" + tag) {}
-};
+using test::TempDir;
 using test::ReadAll;
 
 

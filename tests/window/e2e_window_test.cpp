@@ -50,10 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each file's folders carry its own prefix.
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("e2e-" + tag) {}
-};
+using test::TempDir;
 using test::ReadAll;
 using test::Image;
 using test::ShownMachine;

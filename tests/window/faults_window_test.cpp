@@ -46,10 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::PlainText;
 
-// Each file's folders carry its own prefix.
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("faults-" + tag) {}
-};
+using test::TempDir;
 using test::ReadAll;
 
 void WriteAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }

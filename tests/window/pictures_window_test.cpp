@@ -47,10 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each file's folders carry its own prefix.
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("pictures-" + tag) {}
-};
+using test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 

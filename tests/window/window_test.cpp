@@ -29,10 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each file's folders carry its own prefix.
-struct TempDir : test::TempDir {
-  explicit TempDir(const std::string& tag) : test::TempDir("window-" + tag) {}
-};
+using test::TempDir;
 
 
 test::Image ToImage(const std::vector<uint32_t>& canvas) {

@@ -28,6 +28,7 @@
 #include "zynpack/implode.h"
 #include "zynpack/zip.h"
 #include "support/needs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,15 +57,7 @@ void WriteAll(const fs::path& p, const std::vector<uint8_t>& d) {
   f.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    static int n = 0;
-    path = fs::temp_directory_path() / ("zyn-zip-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using zyn::test::TempDir;
 
 bool HaveUnzip() { return std::system("unzip -v > /dev/null 2>&1") == 0; }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "support/explode_walk.h"
 #include "support/needs.h"
 #include "zynpack/implode.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -272,13 +274,9 @@ class AgainstTheirs : public ::testing::Test {
     ZYN_NEED_FIXTURES(fs::exists(fixtures_ / "PKZ110.ZIP") && fs::exists(fixtures_ / "IMPLODE.ZIP"),
                       "the reference archives are not in " + fixtures_.string());
     ZYN_NEED_TOOL(std::system("unzip -v > /dev/null 2>&1") == 0, "unzip is not installed");
-    dir_ = fs::temp_directory_path() / ("zyn-implode-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+    dir_ = tmp_.emplace("implode").path;
     std::string cmd = "unzip -o -qq '" + (fixtures_ / "PKZ110.ZIP").string() + "' -d '" + dir_.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
   std::vector<uint8_t> Input(const std::string& name) {
     std::ifstream f(dir_ / name, std::ios::binary);
@@ -298,6 +296,7 @@ class AgainstTheirs : public ::testing::Test {
     }
   }
   fs::path fixtures_, dir_;
+  std::optional<zyn::test::TempDir> tmp_;
 };
 
 TEST_F(AgainstTheirs, SmallerThanPkzip110With4KAndTwoTrees) { Beat("PKZ110.ZIP", {false, false}); }

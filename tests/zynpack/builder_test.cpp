@@ -17,6 +17,7 @@
 
 #include "embedded/issue.h"
 #include "support/fixture_issue.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ void Spit(const fs::path& p, const std::string& s) {
 // A scratch copy of the fixture issue that a case may break.
 class IssueCopy {
  public:
-  IssueCopy() {
-    static int n = 0;
-    root_ = fs::temp_directory_path() / ("zyn-builder-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(kFixture, root_ / "issue", fs::copy_options::recursive);
-  }
-  ~IssueCopy() { fs::remove_all(root_); }
+  IssueCopy() { fs::copy(kFixture, root_ / "issue", fs::copy_options::recursive); }
   fs::path dir() const { return root_ / "issue"; }
   fs::path scratch() const { return root_; }
 
@@ -92,7 +86,8 @@ class IssueCopy {
   }
 
  private:
-  fs::path root_;
+  zyn::test::TempDir tmp_{"builder"};
+  const fs::path root_ = tmp_.path;
 };
 
 struct BrokenCase {
