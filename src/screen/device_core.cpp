@@ -54,7 +54,7 @@ void DeviceCore::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
   if (paletteDebtUs_ < kPalettePassUs) return;
   const uint64_t debt = paletteDebtUs_;
   paletteDebtUs_ = 0;
-  Check();
+  CheckBreak();
   if (Closed()) return;
   PresentIfDue();
   SleepUntil(NowUs() + debt);
@@ -155,11 +155,16 @@ bool DeviceCore::PointerPressed() {
   return pressed;
 }
 
-void DeviceCore::Check() {
+void DeviceCore::CheckBreak() {
+  TakeRequests();
   if (breakPending_) {
     breakPending_ = false;
     throw KeyboardBreak();
   }
+}
+
+void DeviceCore::Check() {
+  CheckBreak();
   if (TakeClose()) throw WindowClosed();
 }
 

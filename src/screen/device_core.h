@@ -99,6 +99,8 @@ class DeviceCore : public Device {
   // is true once, for the first check after that.
   virtual bool Closed() = 0;
   virtual bool TakeClose() = 0;
+  // Takes the requests that came in from outside the event stream (signals).
+  virtual void TakeRequests() {}
   // The backend's own keys.
   virtual void ToggleFullscreen() {}
   virtual void SaveScreenshot() {}
@@ -123,6 +125,7 @@ class DeviceCore : public Device {
   bool PointerVisible() const { return pointerShown_ > 0 && mode_ == ScreenMode::Graphics; }
 
   // Throws the break, then the window closed (once), when due.
+  void CheckBreak();
   void Check();
 
  private:
