@@ -33,12 +33,9 @@ class SdlDevice : public DeviceCore {
  public:
   SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone = {});
   ~SdlDevice() override;
-  SdlDevice(const SdlDevice&) = delete;
-  SdlDevice& operator=(const SdlDevice&) = delete;
 
   void StartTone(uint32_t hz) override;
   void StopTone() override;
-  bool HasPointer() const override { return true; }
 
   // The terminal's signals, caught from the first line of main to the last
   // step of the shut-down: SIGINT is the keyboard break, SIGTERM and SIGHUP

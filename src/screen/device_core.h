@@ -52,6 +52,8 @@ struct KeyStroke {
 class DeviceCore : public Device {
  public:
   DeviceCore();
+  DeviceCore(const DeviceCore&) = delete;
+  DeviceCore& operator=(const DeviceCore&) = delete;
 
   void SetGraphicsMode() override;
   void SetTextMode() override;
@@ -69,6 +71,7 @@ class DeviceCore : public Device {
   PointerPos PointerPosition() override;
   bool PointerPressed() override;
   TextConsole& Console() override { return console_; }
+  bool HasPointer() const override { return true; }
 
   // Shows the current state if it changed since it was last shown (or always,
   // forced); also done by every wait and poll at the first retrace after a change.

@@ -27,7 +27,6 @@ class ClockBackend : public DeviceCore {
     return bytes;
   }
 
-  bool HasPointer() const override { return true; }
   void StartTone(uint32_t) override {}
   void StopTone() override {}
 

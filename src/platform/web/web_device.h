@@ -17,12 +17,9 @@ class WebDevice : public DeviceCore {
  public:
   WebDevice();
   ~WebDevice() override;
-  WebDevice(const WebDevice&) = delete;
-  WebDevice& operator=(const WebDevice&) = delete;
 
   void StartTone(uint32_t hz) override;
   void StopTone() override;
-  bool HasPointer() const override { return true; }
 
   // Stops listening to the page: the program has ended.
   void Detach();
