@@ -3,11 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
-#include "common/keys.h"
-#include "common/run_error.h"
 #include "screen/canvas.h"
 
 // The page's side (site.js): the canvas, the pointer overlay, the speaker.
