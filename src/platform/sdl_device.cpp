@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/keys.h"
 #include "common/run_error.h"
 #include "platform/png_file.h"
 #include "platform/whole_file.h"
@@ -29,15 +28,6 @@ std::atomic<bool> SdlDevice::breakRequested_{false};
 std::atomic<bool> SdlDevice::quitRequested_{false};
 
 namespace {
-
-constexpr uint64_t kRetraceUs = 1000000 / 70;
-constexpr uint32_t kBlinkMs = 267;          // text blink and cursor phase
-constexpr uint32_t kFadePassMs = 4;         // modelled cost of one pass over the palette
-
-// Scan codes of the letters, for Alt+letter.
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 
 #ifdef ZYN_HAVE_X11
 // The magazine's window, once it has one. A window destroyed from outside
@@ -115,7 +105,6 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
   }
 #endif
 
-  for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
   counterFreq_ = SDL_GetPerformanceFrequency();
   startCounter_ = SDL_GetPerformanceCounter();
   Present(true);
@@ -142,127 +131,33 @@ uint64_t SdlDevice::NowUs() const {
   return (SDL_GetPerformanceCounter() - startCounter_) * 1000000 / counterFreq_;
 }
 
-uint32_t SdlDevice::UsToNextRetrace() const {
-  uint64_t now = NowUs();
-  uint64_t next = (now / kRetraceUs + 1) * kRetraceUs;
-  return uint32_t(next - now);
-}
-
-// --- screens and palette ---------------------------------------------------
-
-void SdlDevice::SetGraphicsMode() {
-  mode_ = ScreenMode::Graphics;
-  frame_.fill(0);
-}
-
-void SdlDevice::SetTextMode() {
-  mode_ = ScreenMode::Text;
-  console_.Clear();
-  for (int i = 0; i < 16; ++i) palette_[i] = {kTextPalette[i][0], kTextPalette[i][1], kTextPalette[i][2]};
-}
-
-void SdlDevice::SetPaletteEntry(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
-  palette_[i] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
-}
-
-Rgb SdlDevice::GetPaletteEntry(uint8_t i) {
-  // A fade reads every entry once a pass: give each pass its cost, so a whole
-  // fade is seen rather than skipped.
-  // Only the graphics screen shows the palette here, so only there does a fade take time.
-  // Each pass is a wait, so the break ends a fade as it ends any other wait.
-  if (++paletteReads_ % 256 == 0) {
-    CheckBreak();
-    if (!closeRequested_ && mode_ == ScreenMode::Graphics) {
-      PresentIfDue();
-      SDL_Delay(kFadePassMs);
-    }
-  }
-  return palette_[i];
-}
-
-void SdlDevice::WritePalette(const uint8_t* t) {
-  for (int i = 0; i < 256; ++i) palette_[i] = {uint8_t(t[3 * i] & 63), uint8_t(t[3 * i + 1] & 63), uint8_t(t[3 * i + 2] & 63)};
-}
-
-// --- time --------------------------------------------------------------------
-
-void SdlDevice::WaitRetrace() {
-  CheckBreakAndClose();
-  if (closeRequested_) return;
-  SleepUntil((NowUs() / kRetraceUs + 1) * kRetraceUs);
-  // Every retrace waited for is shown, so a loop paced by the retrace (the
-  // scroller) runs at a 70 Hz display's pace whatever the host's refresh.
-  Present(false);
-  retraceWaited_ = true;
-}
-
-void SdlDevice::DelayMs(uint32_t ms) {
-  CheckBreakAndClose();
-  if (closeRequested_) return;
-  uint64_t end = NowUs() + uint64_t(ms) * 1000;
-  for (uint64_t now = NowUs(); now < end && !closeRequested_; now = NowUs()) {
-    SleepUntil(std::min(end, (now / kRetraceUs + 1) * kRetraceUs));
-    PresentIfDue();
+void SdlDevice::SleepTowards(uint64_t us) {
+  const uint64_t now = NowUs();
+  if (now >= us) return;
+  const uint64_t left = us - now;
+  if (left >= 1000) {
+    Pump(uint32_t(std::min<uint64_t>(left, UINT32_MAX)));
+  } else {
+    // The last part of a millisecond: sleep it too rather than poll.
+    std::this_thread::sleep_for(std::chrono::microseconds(left));
+    Pump(0);
   }
 }
 
-void SdlDevice::SleepUntil(uint64_t us) {
-  for (uint64_t now = NowUs(); now < us && !closeRequested_; now = NowUs()) {
-    uint64_t left = us - now;
-    if (left >= 1000) {
-      Pump(uint32_t(left));
-    } else {
-      // The last part of a millisecond: sleep it too rather than poll.
-      std::this_thread::sleep_for(std::chrono::microseconds(left));
-      Pump(0);
-    }
-  }
+void SdlDevice::AwaitInput(uint64_t us) {
+  const uint64_t now = NowUs();
+  Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, UINT32_MAX)) : 0);
 }
 
-// --- input -------------------------------------------------------------------
-
-bool SdlDevice::KeyAvailable() {
-  CheckBreakAndClose();
-  Pump(0);
-  // Nothing waiting: sleep on the event queue until the next retrace at most,
-  // unless the caller has just waited for a retrace and so paces itself.
-  const bool paced = retraceWaited_;
-  retraceWaited_ = false;
-  if (keys_.empty() && !paced) {
-    PresentIfDue();
-    Pump(UsToNextRetrace());
-    CheckBreakAndClose();
-  }
-  PresentIfDue();
-  return !keys_.empty();
+bool SdlDevice::Closed() {
+  TakeRequests();
+  return closeRequested_;
 }
 
-uint8_t SdlDevice::ReadKey() {
-  for (;;) {
-    CheckBreakAndClose();
-    if (!keys_.empty()) break;
-    PresentIfDue();
-    Pump(UsToNextRetrace());
-  }
-  uint8_t k = keys_.front();
-  keys_.pop_front();
-  return k;
-}
-
-void SdlDevice::ShowPointer() { ++pointerShown_; }
-void SdlDevice::HidePointer() { --pointerShown_; }
-
-PointerPos SdlDevice::PointerPosition() {
-  Pump(0);
-  return pointer_;
-}
-
-bool SdlDevice::PointerPressed() {
-  CheckBreakAndClose();
-  Pump(0);
-  bool pressed = presses_ > 0;
-  presses_ = 0;
-  return pressed;
+bool SdlDevice::TakeClose() {
+  if (!Closed() || closeReported_) return false;
+  closeReported_ = true;
+  return true;
 }
 
 void SdlDevice::StartTone(uint32_t hz) {
@@ -272,23 +167,8 @@ void SdlDevice::StopTone() {
   if (tone_.stop) tone_.stop();
 }
 
-void SdlDevice::CheckBreak() {
-  if (breakRequested_.exchange(false) || breakPending_) {
-    breakPending_ = false;
-    throw KeyboardBreak();
-  }
-}
-
-void SdlDevice::CheckBreakAndClose() {
-  CheckBreak();
-  TakeQuitRequest();
-  if (closeRequested_ && !closeReported_) {
-    closeReported_ = true;
-    throw WindowClosed();
-  }
-}
-
-void SdlDevice::TakeQuitRequest() {
+void SdlDevice::TakeRequests() {
+  if (breakRequested_.exchange(false)) RequestBreak();
   if (quitRequested_.exchange(false)) closeRequested_ = true;
 }
 
@@ -317,7 +197,7 @@ void SdlDevice::OnDisplayLost(_XDisplay*, void* self) {
 }
 
 void SdlDevice::Pump(uint32_t waitUs) {
-  TakeQuitRequest();
+  TakeRequests();
   // No window, no input: and nothing more is asked of the display.
   if (WindowGone()) return;
   SDL_Event e;
@@ -375,7 +255,7 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        lastPresentUs_ = 0, shownConsoleGen_ = ~0u;  // redraw at the next chance
+        Invalidate();  // redraw at the next retrace
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(e.key);
@@ -384,8 +264,9 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       SDL_Keymod mod = SDL_GetModState();
       if (mod & (KMOD_ALT | KMOD_CTRL)) break;  // those arrive as key-downs
       for (const char* p = e.text.text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c < 0x7F) PushKey(c);  // the keyboard's own layout, plain ASCII
+        KeyStroke k;
+        k.typed = *p;  // the keyboard's own layout; the core keeps plain ASCII
+        KeyDown(k);
       }
       break;
     }
@@ -396,9 +277,8 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
       SDL_Rect d = DestRect();
       double px = double(mx - d.x) * kCanvasWidth / std::max(1, d.w);
       double py = double(my - d.y) * kCanvasHeight / std::max(1, d.h);
-      pointer_.x = std::clamp(int(px) - 2 * kPointerHotSpot, 0, kCanvasWidth - 1);
-      pointer_.y = std::clamp(int(py) / 2 - kPointerHotSpot, 0, kScreenHeight - 1);
-      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ++presses_;
+      MoveMouse(int(px), int(py));
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) Press();
       break;
     }
     default:
@@ -406,70 +286,43 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
   }
 }
 
+// The key in the core's terms; Ctrl and Alt with a letter or digit arrive
+// here, the characters the layout types as text events.
 void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
   if (trace_ && !keyTraceUs_) keyTraceUs_ = NowUs();
-  SDL_Keycode sym = k.keysym.sym;
-  Uint16 mod = k.keysym.mod;
-  bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-  bool numLock = mod & KMOD_NUM;
-
-  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
-    if (!k.repeat) ToggleFullscreen();
-    return;
-  }
-  if (sym == SDLK_F12) {
-    if (!k.repeat) SaveScreenshot();
-    return;
-  }
-  if (ctrl && (sym == SDLK_PAUSE || sym == SDLK_CANCEL || sym == SDLK_c || sym == SDLK_SCROLLLOCK)) {
-    breakPending_ = true;
-    return;
-  }
-  auto keypad = [&](SDL_Keycode kp, uint8_t scan) {
-    if (sym == kp && !numLock) {
-      PushExtended(scan);
-      return true;
-    }
-    return false;
+  const SDL_Keycode sym = k.keysym.sym;
+  const Uint16 mod = k.keysym.mod;
+  KeyStroke key;
+  key.alt = mod & KMOD_ALT, key.ctrl = mod & KMOD_CTRL, key.shift = mod & KMOD_SHIFT, key.repeat = k.repeat;
+  // The keypad's cursor block, with Num Lock off.
+  const bool pad = !(mod & KMOD_NUM);
+  struct Named {
+    SDL_Keycode sym;
+    KeyName name;
+    bool keypad;
   };
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: PushKey(13); return;
-    case SDLK_ESCAPE: PushKey(27); return;
-    case SDLK_BACKSPACE: PushKey(8); return;
-    case SDLK_TAB:
-      if (shift) PushExtended(scan::kShiftTab);
-      else PushKey(9);
-      return;
-    case SDLK_UP: PushExtended(scan::kUp); return;
-    case SDLK_DOWN: PushExtended(scan::kDown); return;
-    case SDLK_LEFT: PushExtended(scan::kLeft); return;
-    case SDLK_RIGHT: PushExtended(scan::kRight); return;
-    case SDLK_PAGEUP: PushExtended(scan::kPgUp); return;
-    case SDLK_PAGEDOWN: PushExtended(scan::kPgDn); return;
-    case SDLK_HOME: PushExtended(scan::kHome); return;
-    case SDLK_END: PushExtended(scan::kEnd); return;
-    case SDLK_INSERT: PushExtended(scan::kIns); return;
-    case SDLK_DELETE: PushExtended(scan::kDel); return;
-    case SDLK_F11: PushExtended(scan::kF11); return;
-    default: break;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    PushExtended(uint8_t(scan::kF1 + (sym - SDLK_F1)));
-    return;
-  }
-  if (keypad(SDLK_KP_8, scan::kUp) || keypad(SDLK_KP_2, scan::kDown) || keypad(SDLK_KP_4, scan::kLeft) ||
-      keypad(SDLK_KP_6, scan::kRight) || keypad(SDLK_KP_9, scan::kPgUp) || keypad(SDLK_KP_3, scan::kPgDn) ||
-      keypad(SDLK_KP_7, scan::kHome) || keypad(SDLK_KP_1, scan::kEnd) || keypad(SDLK_KP_0, scan::kIns) ||
-      keypad(SDLK_KP_PERIOD, scan::kDel))
-    return;
-  if (sym >= SDLK_a && sym <= SDLK_z) {
-    if (alt) PushExtended(kLetterScan[sym - SDLK_a]);
-    else if (ctrl) PushKey(uint8_t(sym - SDLK_a + 1));
-    return;
-  }
-  if (alt && sym >= SDLK_1 && sym <= SDLK_9) PushExtended(uint8_t(120 + (sym - SDLK_1)));
-  else if (alt && sym == SDLK_0) PushExtended(129);
+  static constexpr Named kNamed[] = {
+      {SDLK_RETURN, KeyName::Enter, false},  {SDLK_KP_ENTER, KeyName::Enter, false},
+      {SDLK_ESCAPE, KeyName::Escape, false}, {SDLK_BACKSPACE, KeyName::Backspace, false},
+      {SDLK_TAB, KeyName::Tab, false},       {SDLK_UP, KeyName::Up, false},
+      {SDLK_DOWN, KeyName::Down, false},     {SDLK_LEFT, KeyName::Left, false},
+      {SDLK_RIGHT, KeyName::Right, false},   {SDLK_PAGEUP, KeyName::PageUp, false},
+      {SDLK_PAGEDOWN, KeyName::PageDown, false}, {SDLK_HOME, KeyName::Home, false},
+      {SDLK_END, KeyName::End, false},       {SDLK_INSERT, KeyName::Insert, false},
+      {SDLK_DELETE, KeyName::Delete, false}, {SDLK_PAUSE, KeyName::Pause, false},
+      {SDLK_CANCEL, KeyName::Cancel, false}, {SDLK_SCROLLLOCK, KeyName::ScrollLock, false},
+      {SDLK_KP_8, KeyName::Up, true},        {SDLK_KP_2, KeyName::Down, true},
+      {SDLK_KP_4, KeyName::Left, true},      {SDLK_KP_6, KeyName::Right, true},
+      {SDLK_KP_9, KeyName::PageUp, true},    {SDLK_KP_3, KeyName::PageDown, true},
+      {SDLK_KP_7, KeyName::Home, true},      {SDLK_KP_1, KeyName::End, true},
+      {SDLK_KP_0, KeyName::Insert, true},    {SDLK_KP_PERIOD, KeyName::Delete, true},
+  };
+  for (const Named& n : kNamed)
+    if (sym == n.sym && (!n.keypad || pad)) key.name = n.name;
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) key.name = KeyName::Function, key.number = int(sym - SDLK_F1) + 1;
+  if (sym >= SDLK_a && sym <= SDLK_z) key.name = KeyName::Letter, key.number = int(sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) key.name = KeyName::Digit, key.number = int(sym - SDLK_0);
+  if (key.name != KeyName::Other) KeyDown(key);
 }
 
 // --- presentation ------------------------------------------------------------
@@ -498,34 +351,7 @@ SDL_Rect SdlDevice::DestRect() const {
   return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
-// Due once a retrace has begun since the last look, so a change shows at the
-// next retrace after it was drawn, as on the VGA, wherever the looks fall.
-void SdlDevice::PresentIfDue() {
-  if (NowUs() / kRetraceUs != lastPresentUs_ / kRetraceUs) Present(false);
-}
-
-bool SdlDevice::AnyBlinking() const {
-  if (console_.CursorVisible()) return true;
-  for (const TextCell& c : console_.cells())
-    if (c.attr & 0x80) return true;
-  return false;
-}
-
-void SdlDevice::Present(bool force) {
-  bool blink = (SDL_GetTicks() / kBlinkMs) % 2 == 0;
-  bool pointerVisible = pointerShown_ > 0 && mode_ == ScreenMode::Graphics;
-  bool changed = force || surface_ == nullptr || mode_ != shownMode_ || pointerVisible != shownPointerVisible_ ||
-                 (pointerVisible && (pointer_.x != shownPointer_.x || pointer_.y != shownPointer_.y));
-  if (!changed) {
-    if (mode_ == ScreenMode::Graphics)
-      changed = std::memcmp(frame_.data(), shownFrame_.data(), kFrameBytes) != 0 || palette_ != shownPalette_;
-    else
-      changed = console_.Generation() != shownConsoleGen_ || (blinking_ && blink != shownBlink_);
-  }
-  lastPresentUs_ = NowUs();
-  if (!changed) return;
-
-  CanvasState s{mode_, frame_.data(), &palette_, &console_, blink, pointerVisible, pointer_};
+void SdlDevice::Show(const CanvasState& s) {
   ComposeCanvas(s, canvas_.data());
   Blit();
   if (keyTraceUs_) {
@@ -533,15 +359,6 @@ void SdlDevice::Present(bool force) {
     std::fprintf(stderr, "zynmag: key to frame %.2f ms\n", double(NowUs() - keyTraceUs_) / 1000.0);
     keyTraceUs_ = 0;
   }
-
-  if (mode_ == ScreenMode::Text && console_.Generation() != shownConsoleGen_) blinking_ = AnyBlinking();
-  shownMode_ = mode_;
-  shownFrame_ = frame_;
-  shownPalette_ = palette_;
-  shownConsoleGen_ = console_.Generation();
-  shownBlink_ = blink;
-  shownPointer_ = pointer_;
-  shownPointerVisible_ = pointerVisible;
 }
 
 void SdlDevice::Blit() {

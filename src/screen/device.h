@@ -2,8 +2,8 @@
 // The machine as the magazine sees it: one 320x200x256 graphics screen or one
 // 80x25 text screen, a 6-bit palette, the vertical retrace, a keyboard byte
 // stream, a pointer, a millisecond clock and a speaker. Nothing else in the
-// engine touches the hardware; SdlDevice and the tests' HeadlessDevice
-// implement it.
+// engine touches the hardware; DeviceCore implements it over each backend
+// (the window, the browser page, the tests' virtual clock).
 #include <array>
 #include <cstdint>
 

@@ -91,13 +91,6 @@ std::optional<std::vector<uint8_t>> KeyBytes(const std::string& t) {
   return std::nullopt;
 }
 
-// The pointer position the window reports for the mouse on canvas pixel x,
-// screen row y: the hot spot's distance up and left of it, so that the
-// arrow's tip is drawn, and a press counts, under the mouse.
-PointerPos PointerUnderMouse(int x, int y) {
-  return {std::clamp(x - 2 * kPointerHotSpot, 0, kCanvasWidth - 1), std::clamp(y - kPointerHotSpot, 0, kScreenHeight - 1)};
-}
-
 // "Click:x,y" (a left click) or "Move:x,y" (the mouse moved) with the mouse
 // on pixel (x, y) of the 320x200 screen: the pointer position the window reports.
 std::optional<PointerPos> PointAt(const std::string& t, const char* verb) {
@@ -105,7 +98,7 @@ std::optional<PointerPos> PointAt(const std::string& t, const char* verb) {
   int x = -1, y = -1;
   if (t.rfind(prefix, 0) != 0 || std::sscanf(t.c_str() + prefix.size(), "%d,%d", &x, &y) != 2) return std::nullopt;
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return std::nullopt;
-  return PointerUnderMouse(2 * x, y);
+  return PointerUnderMouse(2 * x, 2 * y);
 }
 std::optional<PointerPos> ClickAt(const std::string& t) { return PointAt(t, "Click"); }
 std::optional<PointerPos> MoveAt(const std::string& t) { return PointAt(t, "Move"); }
@@ -295,7 +288,7 @@ int main(int argc, char** argv) {
     DosDir dir(out / "folder");
     ReferenceDevice device;
     // The mouse rests in the bottom right corner, where the browser test puts it.
-    const PointerPos resting = PointerUnderMouse(kRestX, kRestY);
+    const PointerPos resting = PointerUnderMouse(kRestX, 2 * kRestY);
     device.MoveTo(resting.x, resting.y);
     test::RecordingMusicPlayer music;
     HostMachine machine;

@@ -47,7 +47,7 @@ void Script(test::HeadlessDevice& d, const Step& s) {
   if (s.key.empty()) {
     // The window's pointer stands 5 pixels left of and above the spot a press
     // counts at; a later key comes in a later pass, as it does in the window.
-    d.Click(s.x - 10, s.y / 2 - 5).Wait(100);
+    d.Click(PointerUnderMouse(s.x, s.y).x, PointerUnderMouse(s.x, s.y).y).Wait(100);
     return;
   }
   test::ScriptXKey(d, s.key);
@@ -68,7 +68,7 @@ Replay Headless(const std::vector<Step>& steps, size_t n) {
   test::RecordingMusicPlayer music;
   HostMachine machine;
   Magazine m(device, music, dos, TheIssue(), machine);
-  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
+  device.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
   for (size_t i = 0; i < n; ++i) Script(device, steps[i]);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   Replay r{test::Image{kCanvasWidth, kCanvasHeight, device.Canvas()}, m.screen.zones, {}, {}};

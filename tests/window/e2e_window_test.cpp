@@ -116,8 +116,6 @@ class SteppedDevice : public test::HeadlessDevice {
 // Where the pointer rests: the lower right corner of the canvas. The window's
 // pointer stands 5 pixels left of and above the spot a press counts at.
 constexpr int kRestX = 620, kRestY = 380;
-constexpr int HeadlessX(int x) { return x - 10; }
-constexpr int HeadlessY(int y) { return y / 2 - 5; }
 
 // Sound the disk driver wrote: mono signed 16-bit at the rate the program opens.
 constexpr int kAudioRate = SdlAudio::kDefaultRate;
@@ -171,13 +169,13 @@ class EndToEnd {
     if (auto it = before_.find(s.tag); it != before_.end()) it->second();
     if (s.restPointer) {
       p_.MoveMouse(kRestX, kRestY);
-      d_.MoveTo(HeadlessX(kRestX), HeadlessY(kRestY));
+      d_.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
     }
     if (s.scroller) d_.RecordFrames(1500);
     if (s.clickX >= 0) {
       EXPECT_TRUE(p_.Click(s.clickX, s.clickY));
       // A later key comes in a later pass, as it does in the window.
-      d_.Click(HeadlessX(s.clickX), HeadlessY(s.clickY)).Wait(100);
+      d_.Click(PointerUnderMouse(s.clickX, s.clickY).x, PointerUnderMouse(s.clickX, s.clickY).y).Wait(100);
       return;
     }
     std::string names;
@@ -406,7 +404,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
 
   DosDir dos(headlessDir.path);
   SteppedDevice d;
-  d.MoveTo(HeadlessX(kRestX), HeadlessY(kRestY));
+  d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
   test::RecordingMusicPlayer music;
   ShownMachine machine(*kb);
   Magazine m(d, music, dos, TheIssue(), machine);

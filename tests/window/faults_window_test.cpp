@@ -118,7 +118,7 @@ Replay Headless(const Keys& keys, const FolderAction& atDeviceMenu = {}, bool sh
   test::RecordingMusicPlayer music;
   HostMachine machine;
   Magazine m(device, music, dos, TheIssue(), machine);
-  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
+  device.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
   if (atDeviceMenu) device.Do([&] { atDeviceMenu(dir.path); });
   for (const std::string& k : keys) test::ScriptXKey(device, k);
   Replay r;

@@ -121,7 +121,7 @@ test::Image RunHeadless(const fs::path& shots, const std::function<void(Recordin
   test::RecordingMusicPlayer music;
   HostMachine machine;
   Magazine m(device, music, dos, TheIssue(), machine);
-  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
+  device.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
   script(device, m);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   return ToImage(device.Canvas());
@@ -332,7 +332,7 @@ std::pair<test::Image, test::Image> DeviceMenu(uint16_t xmsKb) {
   test::RecordingMusicPlayer music;
   ShownMachine machine(xmsKb);
   Magazine m(device, music, dos, TheIssue(), machine);
-  device.MoveTo(kRestX - 10, kRestY / 2 - 5);
+  device.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
 }
