@@ -7,7 +7,7 @@
 
 #include "embedded/data_files.h"
 #include "embedded/issue.h"
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window's last screen. A DOS port's closing lines or error report stayed
 // on the monitor after the program had ended; a window would vanish with them.
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

@@ -2,7 +2,7 @@
 // The machine report of the start-up: processor class and free memory.
 #include "common/block_ops.h"
 #include "common/machine_info.h"
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

@@ -11,10 +11,10 @@
 #include "common/dos_files.h"
 #include "common/settings.h"
 #include "embedded/issue.h"
-#include "music/music_player.h"
+#include "common/music_player.h"
 #include "reviews/page_viewer.h"
 #include "reviews/review_index.h"
-#include "screen/device.h"
+#include "common/device.h"
 #include "screen/screen_layer.h"
 
 namespace zyn {

@@ -8,8 +8,8 @@
 #include "common/dos_files.h"
 #include "common/machine_info.h"
 #include "embedded/issue.h"
-#include "music/music_player.h"
-#include "screen/device.h"
+#include "common/music_player.h"
+#include "common/device.h"
 
 namespace zyn {
 

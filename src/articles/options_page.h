@@ -7,7 +7,7 @@
 
 #include "common/settings.h"
 #include "embedded/issue.h"
-#include "music/music_player.h"
+#include "common/music_player.h"
 #include "screen/screen_layer.h"
 
 namespace zyn {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/settings.h"
-#include "music/music_player.h"
+#include "common/music_player.h"
 
 namespace zyn {
 

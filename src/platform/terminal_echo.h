@@ -3,7 +3,7 @@
 // screen's last lines are also printed to the terminal.
 #include <cstdio>
 
-#include "screen/text_console.h"
+#include "common/text_console.h"
 
 namespace zyn {
 

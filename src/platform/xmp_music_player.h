@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/dos_files.h"
-#include "music/music_player.h"
+#include "common/music_player.h"
 #include "platform/sdl_audio.h"
 
 namespace zyn {

@@ -5,7 +5,7 @@
 // article line longer than that.
 #include <cstddef>
 
-#include "screen/device.h"
+#include "common/device.h"
 #include "screen/screen_layer.h"
 
 namespace zyn {

@@ -6,7 +6,7 @@
 
 #include "common/dos_files.h"
 #include "common/page_buffer.h"
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/device.h"
-#include "screen/text_console.h"
+#include "common/device.h"
+#include "common/text_console.h"
 
 namespace zyn {
 

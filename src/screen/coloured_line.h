@@ -3,7 +3,7 @@
 // their colours in-line as 0xF9 (foreground) and 0xFE (background) pairs.
 #include <string_view>
 
-#include "screen/text_console.h"
+#include "common/text_console.h"
 
 namespace zyn {
 

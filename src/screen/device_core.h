@@ -12,7 +12,7 @@
 #include <deque>
 
 #include "screen/canvas.h"
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One pass of a page's keyboard poll: the key code of the key waiting, or 0.
 #include "common/keys.h"
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

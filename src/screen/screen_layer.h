@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/device.h"
+#include "common/device.h"
 
 namespace zyn {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/dos_files.h"
-#include "music/music_player.h"
+#include "common/music_player.h"
 
 namespace zyn {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/text_console.h"
+#include "common/text_console.h"
 
 namespace zyn {
 

@@ -1,4 +1,4 @@
-#include "screen/text_console.h"
+#include "common/text_console.h"
 
 #include <gtest/gtest.h>
 
