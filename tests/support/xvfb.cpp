@@ -269,8 +269,13 @@ bool WindowedProgram::Grab(Image& out) {
 }
 
 bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 150) {
+  // Bounded by the clock, not by the count of looks: a look at a window that
+  // has gone takes import's whole timeout. A program that has ended has no
+  // window to look at.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Running()) {
     if (Screenshot(last) && DifferingPixels(last, expected) == 0) return true;
+    if (std::chrono::steady_clock::now() >= end) break;
     SleepMs(150);
   }
   return false;

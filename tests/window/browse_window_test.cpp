@@ -155,7 +155,7 @@ TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
 // picture fills the window as it is and a click counts where it is made.
 TEST_F(BrowseWindowTest, AltEnterTwiceWithoutAWindowManagerKeepsThePictureWholeAndTheClicksTrue) {
   TempDir dir("fullscreen");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
+  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
 
