@@ -220,6 +220,13 @@ bool WindowedProgram::Click(int x, int y) {
   return true;
 }
 
+bool WindowedProgram::Resize(int width, int height) {
+  if (window_.empty()) return false;
+  Run("xdotool windowmove --sync " + window_ + " 0 0");
+  Run("xdotool windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+  return true;
+}
+
 bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
   if (window_.empty()) return false;
   fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);
