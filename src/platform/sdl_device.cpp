@@ -5,6 +5,7 @@
 
 #ifdef ZYN_HAVE_X11
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #endif
@@ -48,6 +49,44 @@ int ReportXError(Display* display, XErrorEvent* e) {
 
 // A lost connection is reported by the device's own exit handler, once.
 int QuietIOError(Display*) { return 0; }
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The ids (atoms or windows, as `type` says) property `name` of window w
+// holds; none if it holds none or is not of that type.
+std::vector<unsigned long> IdsOf(Display* d, Window w, const char* name, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> ids;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format, &n, &after,
+                         &data) == Success && actual == type && format == 32 && data)
+    ids.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + n);
+  if (data) XFree(data);
+  return ids;
+}
+
+// Whether a window manager that carries out full screen runs on the display.
+// Without one SDL still takes the change as done, after waiting a tenth of a
+// second for it, and then puts the pointer back where it last saw it: a move
+// made in that time is undone, and a click after it lands in the wrong place.
+bool FullScreenIsCarriedOut(Display* d) {
+  const Window root = DefaultRootWindow(d);
+  const std::vector<unsigned long> check = IdsOf(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.size() != 1) return false;
+  // A window manager that has ended leaves its properties behind: its check
+  // window names itself only while it runs.
+  XSync(d, False);
+  auto* previous = XSetErrorHandler(&IgnoreXError);
+  const std::vector<unsigned long> self = IdsOf(d, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  if (self.size() != 1 || self[0] != check[0]) return false;
+  const std::vector<unsigned long> supported = IdsOf(d, root, "_NET_SUPPORTED", XA_ATOM);
+  return std::find(supported.begin(), supported.end(), XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False)) !=
+         supported.end();
+}
 #endif
 
 }  // namespace
@@ -95,6 +134,8 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
     xDisplay_ = wm.info.x11.display;
     xWindow_ = wm.info.x11.window;
     ownWindow = wm.info.x11.window;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &a)) xSize_ = {a.width, a.height};
     // A lost connection (the client killed, the X server gone) would end the
     // process inside Xlib, with the data files left: instead Xlib returns to
     // the device, which ends the magazine through its shut-down.
@@ -248,6 +289,9 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
           NoteWindowGone("the window was destroyed from outside");
           windowGone_ = true;
         }
+        // The window's own size, as the X server has it when the events after this one were made.
+        if (x.type == ConfigureNotify && x.xconfigure.window == xWindow_)
+          xSize_ = {x.xconfigure.width, x.xconfigure.height};
       }
       break;
 #endif
@@ -331,17 +375,11 @@ SDL_Rect SdlDevice::DestRect() const {
   int ow = kCanvasWidth, oh = kCanvasHeight;
   if (surface_) ow = surface_->w, oh = surface_->h;
   else SDL_GetWindowSize(window_, &ow, &oh);
-#ifdef ZYN_HAVE_X11
-  // Without a window manager SDL takes a change to or from full screen as
-  // done, and its sizes (the surface's too) are the screen's while the window
-  // keeps its own: the picture goes where the window really is.
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  XWindowAttributes a;
-  if (xDisplay_ && !WindowGone() && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
-      XGetWindowAttributes(static_cast<Display*>(xDisplay_), wm.info.x11.window, &a))
-    ow = std::min(ow, a.width), oh = std::min(oh, a.height);
-#endif
+  // A window manager that refuses full screen, or carries it out only after
+  // SDL has stopped waiting, leaves SDL's sizes (the surface's too) at the
+  // screen's while the window keeps its own: the picture goes where the window
+  // really is.
+  if (xSize_.w > 0) ow = std::min(ow, xSize_.w), oh = std::min(oh, xSize_.h);
   double aspect = options_.aspect ? 4.0 / 3.0 : double(kCanvasWidth) / kCanvasHeight;
   int w = ow, h = int(ow / aspect + 0.5);
   if (h > oh) {
@@ -409,6 +447,9 @@ void SdlDevice::Blit() {
 }
 
 void SdlDevice::ToggleFullscreen() {
+#ifdef ZYN_HAVE_X11
+  if (xDisplay_ && (WindowGone() || !FullScreenIsCarriedOut(static_cast<Display*>(xDisplay_)))) return;
+#endif
   Uint32 f = SDL_GetWindowFlags(window_);
   SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   surface_ = nullptr;

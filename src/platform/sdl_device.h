@@ -92,6 +92,8 @@ class SdlDevice : public DeviceCore {
   bool windowGone_ = false;
   bool displayLost_ = false;
   unsigned long xWindow_ = 0;  // the window's X id, when it is on X11
+  // The window's size as the X server last told it, when it is on X11.
+  struct { int w = 0, h = 0; } xSize_;
   static std::atomic<bool> breakRequested_;
   static std::atomic<bool> quitRequested_;
 };

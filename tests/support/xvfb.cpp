@@ -220,6 +220,13 @@ bool WindowedProgram::Click(int x, int y) {
   return true;
 }
 
+bool WindowedProgram::Resize(int width, int height) {
+  if (window_.empty()) return false;
+  Run("xdotool windowmove --sync " + window_ + " 0 0");
+  Run("xdotool windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+  return true;
+}
+
 bool WindowedProgram::Screenshot(Image& out, const std::string& savePath) {
   if (window_.empty()) return false;
   fs::path p = savePath.empty() ? dir_ / "window.png" : fs::path(savePath);
@@ -269,8 +276,13 @@ bool WindowedProgram::Grab(Image& out) {
 }
 
 bool WindowedProgram::WaitForPicture(const Image& expected, Image& last, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 150) {
+  // Bounded by the clock, not by the count of looks: a look at a window that
+  // has gone takes import's whole timeout. A program that has ended has no
+  // window to look at.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Running()) {
     if (Screenshot(last) && DifferingPixels(last, expected) == 0) return true;
+    if (std::chrono::steady_clock::now() >= end) break;
     SleepMs(150);
   }
   return false;

@@ -65,6 +65,9 @@ class WindowedProgram {
   // the 4:3 stretch, and presses and releases the left button there.
   bool MoveMouse(int x, int y);
   bool Click(int x, int y);
+  // Moves the window to the screen's top left corner and gives it a new size,
+  // from outside, as a window manager or the reader would.
+  bool Resize(int width, int height);
   // The window's contents as an image.
   bool Screenshot(Image& out, const std::string& savePath = {});
   // The same, read straight from the X server: no tool started, no file, a

@@ -86,39 +86,58 @@ Step ClickZone(const Replay& r, int k, const std::string& what) {
   return Step{"", z.x1 + z.x2, z.y1 + z.y2, what};
 }
 
+// A picture of w x h: each pixel the nearest one of the canvas at or above
+// and left of it, as a picture scaled without smoothing shows it.
+test::Image Scaled(const test::Image& canvas, int w, int h) {
+  test::Image out{w, h, std::vector<uint32_t>(size_t(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.pixels[size_t(y) * w + x] = canvas.pixels[size_t(y * canvas.height / h) * canvas.width + x * canvas.width / w];
+  return out;
+}
+
 class BrowseWindowTest : public test::WindowFixture {
  protected:
+  // The program in a window of the canvas's size, at its main menu, the
+  // pointer resting.
+  void StartAtTheMainMenu(const TempDir& dir) {
+    p_.emplace(*display_, dir.path, program_, std::vector<std::string>{"--scale", "1", "--no-aspect", "--no-end-screen"});
+    ASSERT_TRUE(p_->WaitForWindow(std::string(TheIssue().magazineName))) << p_->Stderr();
+    ASSERT_TRUE(p_->MoveMouse(kRestX, kRestY));
+    Take(*p_, steps_, {"s", -1, -1, "device key: the title"});
+    Take(*p_, steps_, {"space", -1, -1, "the main menu"});
+  }
 
   // Performs the step in the window and compares the window with the headless
-  // device after the same steps.
+  // device after the same steps, scaled to the window's size.
   void Take(test::WindowedProgram& p, std::vector<Step>& steps, const Step& s) {
     steps.push_back(s);
-    if (s.key.empty()) ASSERT_TRUE(p.Click(s.x, s.y));
+    if (s.key.empty()) ASSERT_TRUE(p.Click(s.x * width_ / kCanvasWidth, s.y * height_ / kCanvasHeight));
     else ASSERT_TRUE(p.Key(s.key));
     last_ = Headless(steps, steps.size());
+    const test::Image want = Scaled(last_.canvas, width_, height_);
     test::Image shot;
-    bool same = p.WaitForPicture(last_.canvas, shot, 8000);
+    bool same = p.WaitForPicture(want, shot, 8000);
     if (!same || std::getenv("ZYN_KEEP_STEPS")) {
       std::string base = std::string(ZYN_BINARY_DIR) + "/browse-step" + std::to_string(steps.size());
       test::WritePng(base + "-window.png", shot);
-      test::WritePng(base + "-headless.png", last_.canvas);
+      test::WritePng(base + "-headless.png", want);
     }
-    EXPECT_TRUE(same) << "step " << steps.size() << " (" << s.what << "): " << test::DifferingPixels(shot, last_.canvas)
+    EXPECT_TRUE(same) << "step " << steps.size() << " (" << s.what << "): " << test::DifferingPixels(shot, want)
                       << " pixels differ";
   }
 
+  std::optional<test::WindowedProgram> p_;
+  std::vector<Step> steps_;
   Replay last_;
+  int width_ = kCanvasWidth, height_ = kCanvasHeight;  // the window's
 };
 
 TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
   TempDir dir("window");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"});
-  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
-  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
-
-  std::vector<Step> steps;
-  Take(p, steps, {"s", -1, -1, "device key: the title"});
-  Take(p, steps, {"space", -1, -1, "the main menu"});
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(dir));
+  test::WindowedProgram& p = *p_;
+  std::vector<Step>& steps = steps_;
   Take(p, steps, {"Down", -1, -1, "highlight down"});
   Take(p, steps, {"Up", -1, -1, "highlight up"});
   Take(p, steps, {"Return", -1, -1, "the group menu"});
@@ -148,24 +167,43 @@ TEST_F(BrowseWindowTest, KeysAndClicksShowWhatTheHeadlessDeviceShows) {
 }
 
 // The test display has no window manager: a change to full screen is never
-// carried out there, though SDL takes it as done. Whatever SDL believes, the
-// picture fills the window as it is and a click counts where it is made.
+// carried out there. The picture fills the window as it is, and a click counts
+// where it is made, however soon after Alt+Enter it comes.
 TEST_F(BrowseWindowTest, AltEnterTwiceWithoutAWindowManagerKeepsThePictureWholeAndTheClicksTrue) {
   TempDir dir("fullscreen");
-  test::WindowedProgram p(*display_, dir.path, program_, {"--scale", "1", "--no-aspect"});
-  ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
-  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
-
-  std::vector<Step> steps;
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(dir));
+  test::WindowedProgram& p = *p_;
+  std::vector<Step>& steps = steps_;
   const Step toggle{"alt+Return", -1, -1, "Alt+Enter", true};
-  Take(p, steps, {"s", -1, -1, "device key: the title"});
-  Take(p, steps, {"space", -1, -1, "the main menu"});
   Take(p, steps, toggle);
   Take(p, steps, ClickZone(last_, 3, "a click on an item after one Alt+Enter"));
   Take(p, steps, {"Escape", -1, -1, "back"});
   Take(p, steps, toggle);
   Take(p, steps, ClickZone(last_, 4, "a click on an item after Alt+Enter twice"));
   Take(p, steps, ClickZone(last_, 1, "a click on Back"));
+  // A click straight after Alt+Enter, before anything could show the change:
+  // it counts where it is made, and the pointer stays there.
+  steps.push_back(toggle);
+  ASSERT_TRUE(p.Key(toggle.key));
+  Take(p, steps, ClickZone(last_, 3, "a click at once after Alt+Enter"));
+  Take(p, steps, {"Escape", -1, -1, "back"});
+  ASSERT_TRUE(p.Key("Escape"));  // quit
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+}
+
+// Made larger from outside, the window shows the whole picture at its new
+// size, and a click counts where it is made.
+TEST_F(BrowseWindowTest, AWindowMadeLargerFromOutsideShowsThePictureWholeAtItsNewSize) {
+  TempDir dir("resized");
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(dir));
+  test::WindowedProgram& p = *p_;
+  width_ = kCanvasWidth * 3 / 2, height_ = kCanvasHeight * 3 / 2;
+  ASSERT_TRUE(p.Resize(width_, height_));
+  // The window moved under the pointer: back to the resting spot, at the window's new scale.
+  ASSERT_TRUE(p.MoveMouse(kRestX * 3 / 2, kRestY * 3 / 2));
+  Take(p, steps_, {"Down", -1, -1, "highlight down, in the larger window"});
+  Take(p, steps_, ClickZone(last_, 3, "a click on an item, in the larger window"));
+  Take(p, steps_, {"Escape", -1, -1, "back"});
   ASSERT_TRUE(p.Key("Escape"));  // quit
   EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
 }
