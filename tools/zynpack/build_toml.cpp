@@ -16,7 +16,10 @@ namespace {
 // has no case for), which it does wherever white space may stand: between
 // keys, values and brackets, and inside multi-line strings. Such a character
 // is refused there before the library sees the file; in a one-line string or a
-// comment it is fine, and in a string it can always be written as \uXXXX.
+// comment it is fine, and in a string it can always be written as \uXXXX. A
+// quote counts as a string's start only where a string may stand (a value
+// after '=', in an array or inline table, a quoted key): after a stray quote,
+// as in `x = 0"...`, the library reads on as outside a string.
 bool TrapsTheLibrary(uint32_t cp) {
   return (cp >= 0xA1 && cp <= 0x499) || (cp >= 0x2C5E && cp <= 0x3057 && cp != 0x3000) ||
          (cp >= 0xFB26 && cp <= 0xFEFE);
@@ -26,12 +29,14 @@ bool TrapsTheLibrary(uint32_t cp) {
 std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
   int line = 1;
+  char before = '\n';  // the last character outside strings on this line, blanks aside
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     auto starts = [&](const char* s) { return text.compare(i, std::strlen(s), s) == 0; };
     if (c == '\n') {
       ++line;
       if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
+      before = '\n';
       ++i;
       continue;
     }
@@ -43,17 +48,21 @@ std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
       for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       const bool safe = in == In::Comment || in == In::Basic || in == In::Literal;
       if (!safe && TrapsTheLibrary(cp)) return {line, cp};
+      if (in == In::Normal) before = 'x';
       i += n;
       continue;
     }
     switch (in) {
-      case In::Normal:
+      case In::Normal: {
+        const bool stringMayStart = std::strchr("\n=[,{.", before) != nullptr;
         if (c == '#') in = In::Comment;
-        else if (starts("\"\"\"")) in = In::MultiBasic, i += 2;
-        else if (starts("'''")) in = In::MultiLiteral, i += 2;
-        else if (c == '"') in = In::Basic;
-        else if (c == '\'') in = In::Literal;
+        else if (stringMayStart && starts("\"\"\"")) in = In::MultiBasic, i += 2;
+        else if (stringMayStart && starts("'''")) in = In::MultiLiteral, i += 2;
+        else if (stringMayStart && c == '"') in = In::Basic;
+        else if (stringMayStart && c == '\'') in = In::Literal;
+        if (c != ' ' && c != '\t' && c != '\r') before = char(c);
         break;
+      }
       case In::Basic:
         if (c == '\\') ++i;
         else if (c == '"') in = In::Normal;
