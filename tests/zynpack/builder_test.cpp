@@ -166,6 +166,11 @@ const BrokenCase kBroken[] = {
     {"U+FEFE after a quote that starts no string",
      [](const IssueCopy& c) { return c.Replace(kR0, "diskCount = 5", "diskCount = 5\"Quartz\xEF\xBB\xBE\""); },
      "the character U+FEFE may stand only in a one-line string or a comment"},
+    {"U+FEFE after a NUL and a quote that starts no string",
+     [](const IssueCopy& c) {
+       return c.Replace(kR0, "diskCount = 5", std::string("diskCount = 5\x01\0\"Quartz\xEF\xBB\xBE\"", 26));
+     },
+     "the character U+FEFE may stand only in a one-line string or a comment"},
     {"missing required field",
      [](const IssueCopy& c) {
        c.Replace(kR0, "zipSize = 5801099\n", "");

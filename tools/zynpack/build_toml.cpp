@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "zynpack/build_markup.h"
 
@@ -54,7 +55,8 @@ std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
     }
     switch (in) {
       case In::Normal: {
-        const bool stringMayStart = std::strchr("\n=[,{.", before) != nullptr;
+        // Not strchr: a NUL byte would match its terminator.
+        const bool stringMayStart = std::string_view("\n=[,{.").find(before) != std::string_view::npos;
         if (c == '#') in = In::Comment;
         else if (stringMayStart && starts("\"\"\"")) in = In::MultiBasic, i += 2;
         else if (stringMayStart && starts("'''")) in = In::MultiLiteral, i += 2;
