@@ -4,7 +4,12 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "platform/whole_file.h"
 
 namespace zynpack {
 
@@ -133,16 +138,28 @@ bool ReadIndexedPng(const std::filesystem::path& file, IndexedImage& image, std:
 }
 
 bool WriteIndexedPng(const std::filesystem::path& file, const IndexedImage& image, std::string& error) {
-  std::FILE* fp = std::fopen(file.c_str(), "wb");
+  // Encoded in memory, then written whole the one way every file is (never
+  // through a link at the name).
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* fp = open_memstream(&data, &size);
   if (!fp) {
-    error = "cannot create the file";
+    error = "cannot encode the PNG: out of memory";
     return false;
   }
   std::vector<png_bytep> rows;
   PngFailure failure;
   const bool ok = WritePng(fp, image, rows, failure);
-  if (std::fclose(fp) != 0 || !ok) {
+  const bool closed = std::fclose(fp) == 0;
+  std::unique_ptr<char, decltype(&std::free)> bytes(data, &std::free);
+  if (!closed || !ok) {
     error = std::string("cannot write PNG: ") + failure.message;
+    return false;
+  }
+  try {
+    zyn::WriteWholeFile(file, file.string() + ".tmp", bytes.get(), size);
+  } catch (const std::system_error& e) {
+    error = e.what();
     return false;
   }
   return true;
