@@ -89,8 +89,10 @@ var Module = (function () {
     toneCtx: null, osc: null, silentNoted: false,
 
     available() {
-      if (typeof AudioContext === 'function' && typeof AudioWorkletNode === 'function') return true;
-      if (!this.silentNoted) note('this browser has no Web Audio (with AudioWorklet): the magazine stays silent');
+      // Browsers give the worklets only to pages from HTTPS or this machine (host.js says so on the page).
+      if (window.isSecureContext && typeof AudioContext === 'function' && typeof AudioWorkletNode === 'function') return true;
+      if (!this.silentNoted) note(window.isSecureContext ? 'this browser has no Web Audio (with AudioWorklet): the magazine stays silent'
+        : 'the page did not come over HTTPS, so the browser gives it no AudioWorklet: the magazine stays silent');
       this.silentNoted = true;
       return false;
     },
@@ -162,6 +164,14 @@ var Module = (function () {
       this.playing = false;
     },
     musicPlaying() { return this.playing && !this.ended; },
+    // The program has ended: the audio contexts go, so the browser stops its audio output.
+    finish() {
+      this.stop();
+      this.silence();
+      for (const c of [this.ctx, this.toneCtx]) if (c) c.close().catch(() => {});
+      this.ctx = this.toneCtx = this.player = this.volumeNode = null;
+      this.key = '';
+    },
     // Nothing more reaches the speaker, from this moment: the page is going.
     silence() {
       if (this.volumeNode) {
@@ -252,8 +262,10 @@ var Module = (function () {
         try {
           const r = await fetch(name, { method: 'HEAD', cache: 'no-cache' });
           if (!r.ok) { note(name + ' is not on the server (HTTP ' + r.status + '): screen shots are off'); return; }
+          // The length a host says for a compressed body is the compressed one: that file is checked as it arrives.
           const length = r.headers.get('Content-Length');
-          if (length !== null && Number(length) !== size) {
+          const coded = (r.headers.get('Content-Encoding') || 'identity').toLowerCase() !== 'identity';
+          if (length !== null && !coded && Number(length) !== size) {
             note(name + ' on the server has ' + length + ' bytes, not ' + size + ' (truncated?): screen shots are off');
             return;
           }
@@ -283,7 +295,8 @@ var Module = (function () {
           return new Uint8Array(await r.arrayBuffer());
         })(), closed]);
         if (!bytes) return;
-        if (bytes.length !== a.size) note(a.url + ' arrived with ' + bytes.length + ' bytes, not ' + a.size);
+        if (bytes.length !== a.size)
+          throw new Error('it arrived with ' + bytes.length + ' bytes, not ' + a.size + ' (truncated?): screen shots are off');
         this.bringing = true;
         try {
           Module.FS.writeFile(path, bytes);
@@ -424,6 +437,7 @@ var Module = (function () {
     },
     ended(code, reported) {
       programEnded = true;
+      audio.finish();
       if (drawPending) draw();
       status(reported ? 'ended with run-time error ' + code : 'the end');
       const again = document.getElementById('again');

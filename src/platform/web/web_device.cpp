@@ -11,6 +11,8 @@
 EM_JS(void, zyn_page_show, (const uint8_t* rgba, int bytes), {
   Module.zynPage.show(HEAPU8.subarray(rgba, rgba + bytes));
 });
+// The browser's own pointer shows where the magazine draws no arrow.
+EM_JS(void, zyn_page_arrow, (int shown), { Module.canvas.classList.toggle('arrow', !!shown); });
 EM_JS(void, zyn_page_fullscreen, (), { Module.zynPage.toggleFullscreen(); });
 EM_JS(void, zyn_page_screenshot, (), { Module.zynPage.screenshot(); });
 EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
@@ -162,6 +164,7 @@ void WebDevice::Show(const CanvasState& s) {
     rgba_[i] = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
   }
   zyn_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), int(rgba_.size() * 4));
+  zyn_page_arrow(s.pointerShown ? 1 : 0);
 }
 
 }  // namespace zyn
