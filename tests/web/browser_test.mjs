@@ -184,6 +184,9 @@ async function newPage(browser, downloads) {
   const page = await browser.newPage();
   // What the test reads of the page, put in before the page's own scripts run.
   await page.evaluateOnNewDocument(probe);
+  // Every page here loads from the server: the site's service worker is not
+  // installed (its offline copy is tested on servers of its own, hosting_test.mjs).
+  await page.evaluateOnNewDocument(() => { if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {}); });
   await page.setViewport({ width: 1024, height: 800 });
   const log = [];
   page.on('console', m => log.push(m.text()));
@@ -327,6 +330,13 @@ async function walk(browser, url, downloads) {
       // Most of it is the player's: its worklet posts its position to the page every 128 samples.
       figures.push(`page CPU waiting at the main menu, music playing: ${(share * 100).toFixed(2)}% of one core`);
     }
+    // The browser's pointer shows where the magazine draws no arrow of its own.
+    if (['main-menu', 'advert-2', 'screen-shot'].includes(step.name)) {
+      const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor);
+      const own = step.name === 'main-menu';
+      check(`step ${step.name}: ${own ? 'the magazine\'s arrow, no browser pointer' : 'no arrow drawn: the browser\'s pointer shows'}`,
+        (cursor === 'none') === own, 'cursor ' + cursor);
+    }
     if (step.name === 'title') {
       const level = await waitForLevel(page, l => l > 0.005);
       check('music plays after S (the worklet\'s output is not silent)', level > 0.005, 'level ' + level);
@@ -377,6 +387,10 @@ async function walk(browser, url, downloads) {
   check('the magazine ends normally', end.ended && end.ended.status === 0, JSON.stringify(end.ended));
   const after = await waitForLevel(page, l => l === 0, 3000);
   check('the music stops at the end', after === 0, 'level ' + after);
+  const closed = await waitFor(page, () => window.zynProbe.contexts().every(s => s === 'closed'), 3000);
+  check('...and its audio contexts are closed', closed, (await page.evaluate(() => window.zynProbe.contexts())).join(','));
+  const endCursor = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor);
+  check('the closing lines (text mode): the browser\'s pointer shows', endCursor !== 'none', 'cursor ' + endCursor);
   check('its data files are deleted at the end', !end.folder.some(n => /^zynissue\./i.test(n)), end.folder.join(','));
   check('no complaint on the page\'s console', end.notes.length === 0, end.notes.join(' | '));
   check('the closing lines keep a button to read the issue again', end.again);

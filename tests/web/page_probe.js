@@ -7,7 +7,8 @@
 //     times the browser showed a kept page again.
 //   window.zynProbe: the music's level and samples, from meters put beside the
 //     page's own graph: one at the output of its converter worklet (before the
-//     volume), one at the output of the volume (what reaches the speaker).
+//     volume), one at the output of the volume (what reaches the speaker); the
+//     states of the audio contexts the page made.
 (() => {
   const stats = {
     presents: 0, draws: 0, milestones: {}, notes: [], downloads: [], ended: null,
@@ -120,6 +121,17 @@
       return result;
     };
   }
+  // Every audio context the page makes, to see what becomes of them at the end.
+  const contexts = [];
+  if (typeof AudioContext === 'function') {
+    const Context = AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...args) {
+        super(...args);
+        contexts.push(this);
+      }
+    };
+  }
   const read = meter => {
     const a = new Float32Array(meter.fftSize);
     meter.getFloatTimeDomainData(a);
@@ -128,7 +140,7 @@
   window.zynProbe = {
     // The level now (RMS over the last 2048 samples, 0..1), after the volume or before it.
     level(which = 'after') {
-      if (!meters) return 0;
+      if (!meters || meters.before.context.state === 'closed') return 0;  // a closed context plays nothing
       let sum = 0;
       const a = read(meters[which]);
       for (const v of a) sum += v * v;
@@ -136,5 +148,7 @@
     },
     // The last 2048 samples of the converter's output.
     samples() { return meters ? Array.from(read(meters.before)) : []; },
+    // The state of every audio context made ('running', 'suspended', 'closed').
+    contexts() { return contexts.map(c => c.state); },
   };
 })();
