@@ -50,8 +50,9 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.json': 'applic
 
 // A static host serving `folder` under `prefix` (e.g. /zyn/). Unlike serve-web
 // it answers the prefix without its slash with the page itself (no redirect),
-// and with `gzip` it compresses every answer, saying the compressed length.
-function host({ folder, prefix = '/zyn/', gzip = false }) {
+// and with `gzip` it compresses every answer, saying the compressed length;
+// `types` overrides the content types it says.
+function host({ folder, prefix = '/zyn/', gzip = false, types = {} }) {
   const state = { folder, requests: 0 };
   const server = http.createServer((req, res) => {
     state.requests++;
@@ -65,7 +66,7 @@ function host({ folder, prefix = '/zyn/', gzip = false }) {
       return;
     }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+    const headers = { 'Content-Type': { ...TYPES, ...types }[path.extname(file)] || 'application/octet-stream' };
     if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body);
       headers['Content-Encoding'] = 'gzip';
@@ -233,17 +234,18 @@ async function offline(browser, work) {
   }
 }
 
-// A host that compresses what it serves (gzip, the compressed length said)
-// and serves the folder without its trailing slash: the page is loaded at its
-// folder, the screen shots stay on and show as the headless device shows them.
+// A host that compresses what it serves (gzip, the compressed length said),
+// serves the folder without its trailing slash and the program without its
+// type: the page is loaded at its folder, the magazine starts, the screen
+// shots stay on and show as the headless device shows them.
 async function compressing(browser) {
-  console.log('compressing host, folder without its slash');
-  const server = host({ folder: site, gzip: true });
+  console.log('compressing host, folder without its slash, .wasm without its type');
+  const server = host({ folder: site, gzip: true, types: { '.wasm': 'application/octet-stream' } });
   const url = await server.start();
   const { page, log } = await newPage(browser);
   try {
     await page.goto(url.slice(0, -1));
-    check('the folder\'s address without its slash: the page loads itself at the folder', await atDeviceMenu(page) &&
+    check('the folder\'s address without its slash, .wasm not as application/wasm: the page loads itself at the folder and starts', await atDeviceMenu(page) &&
       await page.evaluate(() => location.pathname) === new URL(url).pathname, log.join(' | '));
     const text = await page.evaluate(() => window.zynStats.notes.join(' | '));
     check('a host that compresses the screen-shot file: screen shots stay on', !/screen shots are off/.test(text) &&
