@@ -245,8 +245,8 @@ async function compressing(browser) {
   const { page, log } = await newPage(browser);
   try {
     await page.goto(url.slice(0, -1));
-    check('the folder\'s address without its slash, .wasm not as application/wasm: the page loads itself at the folder and starts', await atDeviceMenu(page) &&
-      await page.evaluate(() => location.pathname) === new URL(url).pathname, log.join(' | '));
+    if (!check('the folder\'s address without its slash, .wasm not as application/wasm: the page loads itself at the folder and starts',
+      await atDeviceMenu(page) && await page.evaluate(() => location.pathname) === new URL(url).pathname, log.join(' | '))) return;
     const text = await page.evaluate(() => window.zynStats.notes.join(' | '));
     check('a host that compresses the screen-shot file: screen shots stay on', !/screen shots are off/.test(text) &&
       (await page.evaluate(() => window.Module.FS.readdir('.'))).includes('ZYN93-05.DAT'), text);
