@@ -17,17 +17,8 @@ import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { args, puppeteer, root } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(path.join(root, 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
-
-const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
-  if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1]]);
-  return acc;
-}, []));
 const site = path.resolve(args.site || path.join(root, 'build-web/site'));
 const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/walk'));
 const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web/reference/walk-break'));

@@ -16,17 +16,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { args, puppeteer, root } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(path.join(root, 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
-
-const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
-  if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1]]);
-  return acc;
-}, []));
 const site = path.resolve(args.site || path.join(root, 'build-web/site'));
 const refsRoot = path.resolve(args.refs || path.join(root, 'build-web/reference'));
 const chromium = args.chromium || '/usr/bin/chromium';
