@@ -108,6 +108,39 @@ async function musicPlays(page) {
   return level;
 }
 
+// The canvas's R, G, B, A bytes, hashed.
+const canvasHash = async page => sha256(Buffer.from(await page.evaluate(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+  let s = '';
+  for (let i = 0; i < d.length; i += 32768) s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
+  return btoa(s);
+}), 'base64'));
+
+// Goes the steps of a walk of tests/web/ from the device menu to the one
+// named, each shown as the headless device shows it before the next one's keys.
+async function goAsReference(page, walk, last) {
+  const dir = path.join(refsRoot, walk);
+  const ref = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
+  // The mouse rests where the headless device has it (its arrow is in the pictures).
+  const box = await page.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  await page.mouse.move(box[0] + Math.ceil(ref.rest[0] * box[2] / 640), box[1] + Math.ceil(2 * ref.rest[1] * box[3] / 400));
+  for (const step of ref.steps) {
+    for (let k = 0; k < step.keys.length; ++k) {
+      if (k > 0) await sleep(ref.betweenKeysMs);
+      await page.keyboard.press(step.keys[k]);
+    }
+    const want = ['on', 'off'].map(p => sha256(fs.readFileSync(path.join(dir, `${step.stem}.${p}.rgba`))));
+    let shown = false;
+    for (const end = Date.now() + 15000; !shown && Date.now() < end;) {
+      shown = want.includes(await canvasHash(page));
+      if (!shown) await sleep(100);
+    }
+    if (!shown) return false;
+    if (step.name === last) return true;
+  }
+  return false;
+}
+
 const needs = page => page.evaluate(() => Array.from(document.querySelectorAll('.needs'), e => e.textContent).join(' | '));
 
 // Every file the site's build lists, as the page gets it now: name -> SHA-256.
@@ -241,28 +274,7 @@ async function compressing(browser) {
     const text = await page.evaluate(() => window.zynStats.notes.join(' | '));
     check('a host that compresses the screen-shot file: screen shots stay on', !/screen shots are off/.test(text) &&
       (await page.evaluate(() => window.Module.FS.readdir('.'))).includes('ZYN93-05.DAT'), text);
-    // To a screen shot, as the headless device goes there.
-    const ref = JSON.parse(fs.readFileSync(path.join(refsRoot, 'walk-close-shot', 'steps.json'), 'utf8'));
-    const step = ref.steps.find(s => s.name === 'screen-shot');
-    const want = ['on', 'off'].map(p => sha256(fs.readFileSync(path.join(refsRoot, 'walk-close-shot', `${step.stem}.${p}.rgba`))));
-    for (const s of ref.steps.slice(0, ref.steps.indexOf(step) + 1)) {
-      for (const k of s.keys) {
-        await page.keyboard.press(k === 'Space' ? 'Space' : k);
-        await sleep(ref.betweenKeysMs || 200);
-      }
-      await sleep(600);
-    }
-    let shown = false;
-    for (let i = 0; i < 100 && !shown; ++i) {
-      const b64 = await page.evaluate(() => {
-        const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
-        let s = '';
-        for (let i = 0; i < d.length; i += 32768) s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
-        return btoa(s);
-      });
-      shown = want.includes(sha256(Buffer.from(b64, 'base64')));
-      if (!shown) await sleep(100);
-    }
+    const shown = await goAsReference(page, 'walk-close-shot', 'screen-shot');
     const after = await page.evaluate(() => window.zynStats.notes.join(' | '));
     check('...and a screen shot shows as the headless device shows it', shown && after === '', after);
   } finally {
@@ -358,18 +370,18 @@ async function downloadsBar(browser, work) {
   try {
     await page.goto(await server.start());
     if (!check('downloads: the device menu comes up', await atDeviceMenu(page), log.join(' | '))) return;
-    // As walk.txt goes to its extract (title, main menu, groups, a group, its second review), then the first review's.
-    for (const k of ['n', 'Space', 'ArrowDown', 'ArrowUp', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'e', '!', 'Escape', 'Enter', 'e']) {
-      if (k === '!') await waitFor(page, () => window.zynStats.downloads.length === 1, 5000).then(() => sleep(2000));
-      else await page.keyboard.press(k);
-      await sleep(700);
-    }
+    // As walk.txt goes to its extract and back to the group's list (the first review highlighted), then that review's.
+    const there = await goAsReference(page, 'walk', 'review-list');
+    const one = await page.evaluate(() => window.zynStats.downloads.length);
+    await page.keyboard.press('Enter');
+    await sleep(1000);
+    await page.keyboard.press('e');
     await waitFor(page, () => window.zynStats.downloads.length === 2, 5000);
     const links = await page.evaluate(() => Array.from(document.querySelectorAll('#files a'), a => {
       const r = a.getBoundingClientRect();
       return [a.textContent, r.left, r.right];
     }));
-    check('two extracts: their links in the bar stand apart', links.length === 2 && links[1][1] - links[0][2] >= 4,
+    check('two extracts: their links in the bar stand apart', there && one === 1 && links.length === 2 && links[1][1] - links[0][2] >= 4,
       JSON.stringify(links));
   } finally {
     await page.close();
