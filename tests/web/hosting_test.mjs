@@ -174,15 +174,20 @@ function differences(seen, files) {
 // the old one: an open page goes on with the build it began with.
 async function offline(browser, work) {
   console.log('offline: the site kept after the first visit, read with the network gone, updated whole');
-  const one = path.join(work, 'one'), two = path.join(work, 'two');
+  const one = path.join(work, 'one'), two = path.join(work, 'two'), three = path.join(work, 'three');
+  const named = folder => execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${path.join(root, 'src/platform/web/sw.js')}`,
+    '-P', path.join(root, 'src/platform/web/site_version.cmake')], { stdio: 'ignore' });
   fs.cpSync(site, one, { recursive: true });
   fs.cpSync(site, two, { recursive: true });
   // The next build: the page, its scripts and the player changed, the service worker named anew.
   for (const [name, mark] of [['index.html', '<!-- the next build -->\n'], ['site.js', '// the next build\n'],
     ['host.js', '// the next build\n'], ['player/chiptune3.js', '// the next build\n']]) fs.appendFileSync(path.join(two, name), mark);
-  execFileSync('cmake', [`-DSITE=${two}`, `-DTEMPLATE=${path.join(root, 'src/platform/web/sw.js')}`,
-    '-P', path.join(root, 'src/platform/web/site_version.cmake')], { stdio: 'ignore' });
-  const first = buildOf(one), next = buildOf(two);
+  named(two);
+  // And one more, of which a host in the middle of its update has only the service worker yet.
+  fs.cpSync(two, three, { recursive: true });
+  fs.appendFileSync(path.join(three, 'player/chiptune3.worklet.js'), '// one more build\n');
+  named(three);
+  const first = buildOf(one), next = buildOf(two), half = buildOf(three);
   const names = Object.keys(first.files);
   check('the site\'s service worker lists every file of the site with its hash',
     Object.keys(first.files).length === names.length && names.every(n => sha256(fs.readFileSync(path.join(one, n))) === first.files[n]) &&
@@ -252,6 +257,19 @@ async function offline(browser, work) {
     check('...and the first build\'s copy is deleted', gone, await page.evaluate(() => caches.keys().then(k => k.join())));
     const level2 = await musicPlays(page);
     check('...and the music plays', level2 > 0.005, 'level ' + level2);
+
+    // The host half updated: the new service worker, the old files. That build is not taken.
+    fs.copyFileSync(path.join(three, 'sw.js'), path.join(two, 'sw.js'));
+    await page.setOfflineMode(false);
+    await server.start();
+    const settled = await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => 'installed', e => e.message));
+    await waitFor(page, () => navigator.serviceWorker.getRegistration().then(r => !r.installing && !r.waiting), 30000);
+    const builds = await page.evaluate(() => caches.keys().then(k => k.filter(n => n.startsWith('zyn-build-')).join()));
+    await page.reload();
+    await atDeviceMenu(page);
+    const still = differences(await filesSeen(page, Object.keys(next.files)), next.files);
+    check('a host with a new service worker but old files: that build is not taken, the last whole one stays',
+      half.name !== next.name && builds === 'zyn-build-' + next.name && still.length === 0, `${settled}; builds ${builds}; differ: ${still.join(',')}`);
   } finally {
     await page.close();
     await server.stop();
