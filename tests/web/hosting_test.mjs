@@ -316,7 +316,7 @@ async function insecure(browser) {
     const said = await needs(page);
     check('...the page says that the music needs HTTPS', /HTTPS/.test(said) && /music/i.test(said), said);
     await page.keyboard.press('s');
-    await sleep(1000);
+    await waitFor(page, () => window.zynStats.notes.length > 0, 10000);
     const notes = await page.evaluate(() => window.zynStats.notes.join(' | '));
     check('...the console says so too, not that the browser lacks Web Audio', /HTTPS/.test(notes) && !/no Web Audio/.test(notes), notes);
     const p0 = await page.evaluate(() => window.zynStats.presents);
