@@ -232,7 +232,7 @@ bool DeviceCore::KeyDown(const KeyStroke& k) {
 // Due once a retrace has begun since the last look, so a change shows at the
 // next retrace after it was drawn, as on the VGA, wherever the looks fall.
 void DeviceCore::PresentIfDue() {
-  if (NowUs() / kRetraceUs != lastPresentUs_ / kRetraceUs) Present(false);
+  if (PresentDue(lastPresentUs_)) Present(false);
 }
 
 // Something drawn (or the pointer moved) that is not shown yet.

@@ -109,6 +109,13 @@ class DeviceCore : public Device {
   virtual void SaveScreenshot() {}
   // False for a backend that shows nothing (the tests' virtual device).
   virtual bool Shows() const { return true; }
+  // True when a change may be shown now: by default once a 70 Hz retrace has
+  // begun since the last present. A backend whose display takes the picture
+  // at its own next refresh (the browser's animation frame) takes one as soon
+  // as the last is on the screen.
+  virtual bool PresentDue(uint64_t lastPresentUs) const {
+    return NowUs() / kRetraceUs != lastPresentUs / kRetraceUs;
+  }
 
   // --- what backends tell the core --------------------------------------
   // A key press: true when it is the magazine's (the backend's host must not act on it).

@@ -180,6 +180,37 @@ TEST(DeviceCorePresent, AChangeShowsAtTheNextRetraceAndOnlyThen) {
   EXPECT_EQ(d.shown.size(), 1u);
 }
 
+// A backend whose display takes a picture at its own next refresh (the
+// browser's animation frame) is given a change at the first poll after it,
+// when its last picture is on the screen, and not while one still waits.
+class RefreshBackend : public ClockBackend {
+ public:
+  bool displayReady = true;
+
+ protected:
+  bool PresentDue(uint64_t) const override { return displayReady; }
+};
+
+TEST(DeviceCorePresent, ADisplayWithItsOwnRefreshTakesAChangeWhenItsLastIsShown) {
+  RefreshBackend d;
+  d.SetGraphicsMode();
+  d.Present(true);
+  d.shown.clear();
+  d.Advance(3000);  // inside a retrace period
+  d.FrameBuffer()[100] = 7;
+  d.KeyAvailable();
+  ASSERT_EQ(d.shown.size(), 1u);
+  EXPECT_EQ(d.shown[0], 3000u);  // at once, not at the 70 Hz retrace
+
+  d.displayReady = false;
+  d.FrameBuffer()[100] = 8;
+  for (int i = 0; i < 10; ++i) d.KeyAvailable();
+  EXPECT_EQ(d.shown.size(), 1u);
+  d.displayReady = true;
+  d.KeyAvailable();
+  EXPECT_EQ(d.shown.size(), 2u);
+}
+
 // A fade (64 passes reading and writing back the 256 entries) lasts the
 // palette ports' time, 8 us an entry, on every screen.
 TEST(DeviceCoreTiming, AFadeCostsThePalettePortsTime) {

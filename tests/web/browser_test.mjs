@@ -551,6 +551,17 @@ async function quiet(browser, url) {
   const share = await cpuShare(page, 3000);
   figures.push(`page CPU waiting at the main menu, no sound: ${(share * 100).toFixed(2)}% of one core`);
   check('an idle page at the main menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+  // A key ends the program's waiting sleep, and what it draws goes to the page
+  // in the key's own task, for the next animation frame: no timer comes first.
+  for (const key of ['ArrowDown', 'ArrowUp']) {
+    const shown = await page.evaluate(key => new Promise(resolve => {
+      const before = window.zynStats.presents;
+      setTimeout(() => resolve(window.zynStats.presents - before), 0);
+      window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key, bubbles: true, cancelable: true }));
+    }), key);
+    check(`a key (${key}) in the main menu is drawn and handed to the page before any timer runs`, shown >= 1, `${shown} pictures`);
+    await sleep(300);
+  }
   // The keys the magazine uses do not scroll or move the page.
   const prevented = await page.evaluate(() => new Promise(resolve => {
     const seen = [];

@@ -381,7 +381,7 @@ var Module = (function () {
     });
   }
 
-  // The program's sleep while it waits for input alone: over at the next key or click.
+  // The program's sleep while it waits for input: over at the next key or click.
   let waking = null;
   function idle(ms) {
     return sleeping(done => {
@@ -402,8 +402,6 @@ var Module = (function () {
       else { yielded.push(done); channel.port2.postMessage(0); }
     });
   }
-  // A plain timed sleep of ms milliseconds (a fade's pass, a poll's wait).
-  function nap(ms) { return sleeping(done => setTimeout(done, ms)); }
 
   // The page being closed (or left for another) is the window being closed:
   // the music stops now, and the program ends through its normal shut-down,
@@ -421,7 +419,8 @@ var Module = (function () {
   window.addEventListener('pagehide', close);
 
   const page = {
-    show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep, nap, close,
+    show, toggleFullscreen, screenshot, audio, files, idle, wake, sleep, close,
+    drawn: () => !drawPending,
     closing: () => closing,
     // True once, for the first of the program's checks after the page began closing.
     takeClose() {

@@ -20,10 +20,11 @@ EM_JS(void, zyn_page_tone, (int hz), { Module.zynPage.audio.tone(hz); });
 EM_ASYNC_JS(void, zyn_page_idle, (int ms), { await Module.zynPage.idle(ms); });
 EM_JS(void, zyn_page_wake, (), { Module.zynPage.wake(); });
 EM_ASYNC_JS(void, zyn_page_sleep, (double ms), { await Module.zynPage.sleep(ms); });
-EM_ASYNC_JS(void, zyn_page_nap, (int ms), { await Module.zynPage.nap(ms); });
 // The page is being closed: its first check ends the magazine, as a closed window does.
 EM_JS(int, zyn_page_closing, (), { return Module.zynPage.closing() ? 1 : 0; });
 EM_JS(int, zyn_page_take_close, (), { return Module.zynPage.takeClose() ? 1 : 0; });
+// The last picture shown is on the screen: none waits for the next animation frame.
+EM_JS(int, zyn_page_drawn, (), { return Module.zynPage.drawn() ? 1 : 0; });
 
 namespace zyn {
 
@@ -72,15 +73,17 @@ void WebDevice::SleepTowards(uint64_t us) {
   if (now < us) zyn_page_sleep(double(us - now) / 1000.0);
 }
 
-// Up to the next retrace, a plain sleep (the page's events have come in by
-// then); longer, a sleep that the next key or click ends.
+// A sleep that the next key or click ends, however short: what the key does
+// is then drawn at once, not at the end of the sleep.
 void WebDevice::AwaitInput(uint64_t us) {
   const uint64_t now = NowUs();
   if (now >= us) return;
-  const int ms = int((us - now + 999) / 1000);
-  if (us - now <= kRetraceUs) zyn_page_nap(ms);
-  else zyn_page_idle(ms);
+  zyn_page_idle(int((us - now + 999) / 1000));
 }
+
+// The page draws a picture at its next animation frame, the browser's own
+// retrace: a change goes to it as soon as the one before is on the screen.
+bool WebDevice::PresentDue(uint64_t) const { return zyn_page_drawn() != 0; }
 
 bool WebDevice::Closed() { return zyn_page_closing() != 0; }
 bool WebDevice::TakeClose() { return zyn_page_take_close() != 0; }

@@ -32,6 +32,7 @@ class WebDevice : public DeviceCore {
   void Show(const CanvasState& s) override;
   bool Closed() override;
   bool TakeClose() override;
+  bool PresentDue(uint64_t lastPresentUs) const override;
   void ToggleFullscreen() override;
   void SaveScreenshot() override;
 
