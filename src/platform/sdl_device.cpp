@@ -93,6 +93,7 @@ bool FullScreenIsCarriedOut(Display* d) {
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
     : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight),
+      sent_(kCanvasWidth * kCanvasHeight),
       trace_(std::getenv("ZYN_TRACE") != nullptr) {
   // The canvas is small: scaling it ourselves into the window's surface is
   // cheap, and keeps the graphics drivers (and their memory) out of the process.
@@ -298,8 +299,10 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        Invalidate();  // redraw at the next retrace
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        repaint_ = true;  // the whole window, at the next retrace
+        Invalidate();
+      }
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(e.key);
@@ -399,6 +402,11 @@ void SdlDevice::Show(const CanvasState& s) {
   }
 }
 
+// Only what changed goes to the window: the canvas rows that differ from the
+// ones last sent, each run of them as one rectangle as wide as its changes.
+// The bars around the picture are cleared only when the picture's place in
+// the window changed, and the whole window is sent only then or after it was
+// exposed.
 void SdlDevice::Blit() {
   if (WindowGone()) return;
   if (!surface_) {
@@ -407,43 +415,112 @@ void SdlDevice::Blit() {
     if (!surface_) return;
   }
   SDL_Rect d = DestRect();
-  if (d.w != mapped_.w || d.h != mapped_.h) {
-    columnMap_.resize(std::max(0, d.w));
-    rowMap_.resize(std::max(0, d.h));
-    for (int x = 0; x < d.w; ++x) columnMap_[x] = int(int64_t(x) * kCanvasWidth / d.w);
-    for (int y = 0; y < d.h; ++y) rowMap_[y] = int(int64_t(y) * kCanvasHeight / d.h);
-    mapped_ = d;
+  const bool whole = repaint_ || d.x != mapped_.x || d.y != mapped_.y || d.w != mapped_.w || d.h != mapped_.h;
+  if (whole) {
+    MapCanvas(d);
+    ClearBars(d);
   }
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  rects_.clear();
+  if (whole) rects_.push_back({0, 0, surface_->w, surface_->h});
+  // Canvas rows [y0, y) and columns [x0, x1) of the current run of changes.
+  int y0 = -1, x0 = 0, x1 = 0;
+  for (int y = 0; y <= kCanvasHeight; ++y) {
+    int first = 0, last = 0;
+    if (y < kCanvasHeight) {
+      const uint32_t* now = canvas_.data() + size_t(y) * kCanvasWidth;
+      uint32_t* sent = sent_.data() + size_t(y) * kCanvasWidth;
+      last = kCanvasWidth;
+      if (!whole && std::memcmp(now, sent, kCanvasWidth * 4) == 0) {
+        last = 0;
+      } else if (!whole) {
+        // The changed columns, to blocks of 32 pixels.
+        constexpr int kBlock = 32;
+        static_assert(kCanvasWidth % kBlock == 0);
+        while (std::memcmp(now + first, sent + first, kBlock * 4) == 0) first += kBlock;
+        while (std::memcmp(now + last - kBlock, sent + last - kBlock, kBlock * 4) == 0) last -= kBlock;
+      }
+      if (last > first) std::memcpy(sent + first, now + first, size_t(last - first) * 4);
+    }
+    if (last > first) {
+      if (y0 < 0) y0 = y, x0 = first, x1 = last;
+      x0 = std::min(x0, first), x1 = std::max(x1, last);
+    } else if (y0 >= 0) {
+      const SDL_Rect r = ScaleRows(d, y0, y, x0, x1);
+      if (!whole && r.w > 0 && r.h > 0) rects_.push_back(r);
+      y0 = -1;
+    }
+  }
+  repaint_ = false;
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+}
+
+// Where each window column and row of the picture takes its canvas pixel from.
+void SdlDevice::MapCanvas(const SDL_Rect& d) {
+  columnMap_.resize(std::max(0, d.w));
+  rowMap_.resize(std::max(0, d.h));
+  for (int x = 0; x < d.w; ++x) columnMap_[x] = int(int64_t(x) * kCanvasWidth / d.w);
+  for (int y = 0; y < d.h; ++y) rowMap_[y] = int(int64_t(y) * kCanvasHeight / d.h);
+  mapped_ = d;
+}
+
+// The window outside the picture, black.
+void SdlDevice::ClearBars(const SDL_Rect& d) {
+  const int w = surface_->w, h = surface_->h;
+  const int bottom = std::max(0, d.y + d.h), right = std::max(0, d.x + d.w);
+  const SDL_Rect bars[4] = {{0, 0, w, std::max(0, d.y)},
+                            {0, bottom, w, h - bottom},
+                            {0, d.y, std::max(0, d.x), d.h},
+                            {right, d.y, w - right, d.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_FillRect(surface_, &b, SDL_MapRGB(surface_->format, 0, 0, 0));
+}
+
+// Scales canvas rows [y0, y1), columns [x0, x1), into the window; returns the
+// window's rectangle they cover (clipped to the surface).
+SDL_Rect SdlDevice::ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1) {
+  // The window's rows and columns that take their pixels from those.
+  auto firstAt = [](const std::vector<int>& map, int v) {
+    return int(std::lower_bound(map.begin(), map.end(), v) - map.begin());
+  };
+  const int r0 = firstAt(rowMap_, y0), r1 = firstAt(rowMap_, y1);
+  const int c0 = firstAt(columnMap_, x0), c1 = firstAt(columnMap_, x1);
+  const int top = std::max(r0, -d.y), bottom = std::min(r1, surface_->h - d.y);
+  const int left = std::max(c0, -d.x), right = std::min(c1, surface_->w - d.x);
+  if (top >= bottom || left >= right) return {0, 0, 0, 0};
   const SDL_PixelFormat* f = surface_->format;
-  bool direct = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+  const bool direct =
+      f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+  const int bpp = f->BytesPerPixel;
+  const size_t bytes = size_t(right - left) * bpp;
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<uint8_t*>(surface_->pixels);
-  int prevSource = -1;
-  for (int y = 0; y < d.h; ++y) {
-    if (d.y + y < 0 || d.y + y >= surface_->h) continue;
-    auto* row = reinterpret_cast<uint32_t*>(base + size_t(d.y + y) * surface_->pitch) + d.x;
-    int sy = rowMap_[y];
-    if (sy == prevSource && direct) {
-      std::memcpy(row, reinterpret_cast<uint8_t*>(row) - surface_->pitch, size_t(d.w) * 4);
+  for (int y = top; y < bottom; ++y) {
+    auto* row = base + size_t(d.y + y) * surface_->pitch + size_t(d.x + left) * bpp;
+    const int sy = rowMap_[y];
+    const uint32_t* src = canvas_.data() + size_t(sy) * kCanvasWidth;
+    // A row like the one above it (the graphics screen's rows are doubled) is copied.
+    if (y > top && (rowMap_[y - 1] == sy ||
+                    std::memcmp(src + x0, src - size_t(sy - rowMap_[y - 1]) * kCanvasWidth + x0, size_t(x1 - x0) * 4) == 0)) {
+      std::memcpy(row, row - surface_->pitch, bytes);
       continue;
     }
-    prevSource = sy;
-    const uint32_t* src = canvas_.data() + size_t(sy) * kCanvasWidth;
-    if (direct) {
-      for (int x = 0; x < d.w; ++x) row[x] = src[columnMap_[x]];
+    if (direct && d.w == 2 * kCanvasWidth) {
+      // Twice the canvas's width, the usual window: each pixel twice.
+      auto* out = reinterpret_cast<uint32_t*>(row) - left;
+      for (int x = left; x < right; ++x) out[x] = src[x >> 1];
+    } else if (direct) {
+      auto* out = reinterpret_cast<uint32_t*>(row);
+      for (int x = left; x < right; ++x) *out++ = src[columnMap_[x]];
     } else {
-      for (int x = 0; x < d.w; ++x) {
-        uint32_t c = src[columnMap_[x]];
-        Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
-        std::memcpy(reinterpret_cast<uint8_t*>(row) + size_t(x) * f->BytesPerPixel - size_t(d.x) * 4 +
-                        size_t(d.x) * f->BytesPerPixel,
-                    &v, f->BytesPerPixel);
+      for (int x = left; x < right; ++x) {
+        const uint32_t c = src[columnMap_[x]];
+        const Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+        std::memcpy(row + size_t(x - left) * bpp, &v, bpp);
       }
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  SDL_UpdateWindowSurface(window_);
+  return {d.x + left, d.y + top, right - left, bottom - top};
 }
 
 void SdlDevice::ToggleFullscreen() {
@@ -453,6 +530,7 @@ void SdlDevice::ToggleFullscreen() {
   Uint32 f = SDL_GetWindowFlags(window_);
   SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   surface_ = nullptr;
+  repaint_ = true;
   Present(true);
 }
 

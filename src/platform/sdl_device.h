@@ -71,6 +71,9 @@ class SdlDevice : public DeviceCore {
   static void OnDisplayLost(_XDisplay* display, void* self);
   SDL_Rect DestRect() const;
   void Blit();                  // the canvas, scaled and letterboxed, into the window
+  void MapCanvas(const SDL_Rect& d);
+  void ClearBars(const SDL_Rect& d);
+  SDL_Rect ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1);
   void WaitForEvents(uint32_t waitUs);
 
   SDL_Window* window_ = nullptr;
@@ -82,6 +85,9 @@ class SdlDevice : public DeviceCore {
   ToneOutput tone_;
 
   std::vector<uint32_t> canvas_;
+  std::vector<uint32_t> sent_;     // the canvas as the window last got it
+  bool repaint_ = true;            // the whole window is to be sent again
+  std::vector<SDL_Rect> rects_;    // what one present sends
   bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
   uint64_t keyTraceUs_ = 0;     // when the key not yet shown arrived
 
