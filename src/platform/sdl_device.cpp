@@ -187,6 +187,7 @@ void SdlDevice::SleepTowards(uint64_t us) {
 }
 
 void SdlDevice::AwaitInput(uint64_t us) {
+  if (tone_.waiting) tone_.waiting();
   const uint64_t now = NowUs();
   Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, UINT32_MAX)) : 0);
 }

@@ -27,6 +27,8 @@ struct DisplayOptions {
 struct ToneOutput {
   std::function<void(uint32_t)> start;
   std::function<void()> stop;
+  // The program waits for input: an output nothing is heard on may close.
+  std::function<void()> waiting;
 };
 
 class SdlDevice : public DeviceCore {
