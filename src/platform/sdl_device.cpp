@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include "platform/sdl_device.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #ifdef ZYN_HAVE_X11
 #include <SDL_syswm.h>
@@ -29,6 +31,17 @@ std::atomic<bool> SdlDevice::breakRequested_{false};
 std::atomic<bool> SdlDevice::quitRequested_{false};
 
 namespace {
+
+// Written by the signal handlers, so that a wait on the display ends at a
+// signal however near to its start the signal comes.
+int wakeRead = -1, wakeWrite = -1;
+
+void WakeWaiter() {
+  if (wakeWrite >= 0) {
+    const char b = 0;
+    [[maybe_unused]] ssize_t n = write(wakeWrite, &b, 1);
+  }
+}
 
 #ifdef ZYN_HAVE_X11
 // The magazine's window, once it has one. A window destroyed from outside
@@ -178,7 +191,7 @@ void SdlDevice::SleepTowards(uint64_t us) {
   if (now >= us) return;
   const uint64_t left = us - now;
   if (left >= 1000) {
-    Pump(uint32_t(std::min<uint64_t>(left, UINT32_MAX)));
+    Pump(uint32_t(std::min<uint64_t>(left, kUntilInput - 1)));
   } else {
     // The last part of a millisecond: sleep it too rather than poll.
     std::this_thread::sleep_for(std::chrono::microseconds(left));
@@ -189,7 +202,11 @@ void SdlDevice::SleepTowards(uint64_t us) {
 void SdlDevice::AwaitInput(uint64_t us) {
   if (tone_.waiting) tone_.waiting();
   const uint64_t now = NowUs();
-  Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, UINT32_MAX)) : 0);
+  // The core's wait for input alone (kIdleMaxUs; its other waits end at the
+  // next retrace or blink): on X11 every input and every signal ends the wait
+  // on the display, so it needs no time limit and the program does not wake.
+  if (xDisplay_ && wakeRead >= 0 && us > now + kIdleMaxUs / 2) return Pump(kUntilInput);
+  Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, kUntilInput - 1)) : 0);
 }
 
 bool SdlDevice::Closed() {
@@ -217,12 +234,20 @@ void SdlDevice::TakeRequests() {
 
 void SdlDevice::CatchSignals() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  int fds[2];
+  if (wakeWrite < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) wakeRead = fds[0], wakeWrite = fds[1];
   struct sigaction a {};
   sigemptyset(&a.sa_mask);
   a.sa_flags = SA_RESTART;
-  a.sa_handler = [](int) { breakRequested_.store(true); };
+  a.sa_handler = [](int) {
+    breakRequested_.store(true);
+    WakeWaiter();
+  };
   sigaction(SIGINT, &a, nullptr);
-  a.sa_handler = [](int) { quitRequested_.store(true); };
+  a.sa_handler = [](int) {
+    quitRequested_.store(true);
+    WakeWaiter();
+  };
   sigaction(SIGTERM, &a, nullptr);
   sigaction(SIGHUP, &a, nullptr);
 }
@@ -267,10 +292,13 @@ void SdlDevice::WaitForEvents(uint32_t waitUs) {
     auto* display = static_cast<Display*>(xDisplay_);
     XFlush(display);
     if (WindowGone() || XPending(display) > 0) return;
-    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead, POLLIN, 0}};
     // To the microsecond, so the wait ends at the retrace and not up to a millisecond after.
     const timespec t{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-    ppoll(&p, 1, &t, nullptr);
+    ppoll(p, wakeRead >= 0 ? 2 : 1, waitUs == kUntilInput ? nullptr : &t, nullptr);
+    char drain[64];
+    while (wakeRead >= 0 && read(wakeRead, drain, sizeof drain) > 0) {
+    }
     return;
   }
 #endif

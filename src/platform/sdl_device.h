@@ -66,7 +66,10 @@ class SdlDevice : public DeviceCore {
   void SaveScreenshot() override;
 
  private:
-  void Pump(uint32_t waitUs);   // handle events, sleeping at most waitUs for one
+  // Handles events, sleeping at most waitUs for one (kUntilInput: until one
+  // comes, or a signal).
+  static constexpr uint32_t kUntilInput = UINT32_MAX;
+  void Pump(uint32_t waitUs);
   void HandleEvent(const SDL_Event& e);
   void HandleKeyDown(const SDL_KeyboardEvent& k);
   void NoteWindowGone(const char* why);
