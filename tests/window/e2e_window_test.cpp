@@ -583,12 +583,13 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   // Once the music is off the output closes: over the 1.5 s before the
   // extract an open output would write 1.5 s of silence; it writes a few of
   // its buffers at most. Then nothing but the extract's two beeps: 1000 Hz,
-  // then 500 Hz, 100 ms each, from an output opened for them and closed
-  // again when the page waits for keys.
-  std::printf("e2e: the output wrote %.0f ms after the music went off, %.0f ms after the beeps\n", Ms(extractKey - off),
-              Ms(walk.MarkOf("quit") - extractEnd));
+  // then 500 Hz, 100 ms each, from an output opened for them (200 ms after
+  // the key) and closed again when the page waits for keys (700 ms after it):
+  // over the 1.5 s held after the key, an output left open would write it all.
+  std::printf("e2e: the output wrote %.0f ms after the music went off, %.0f ms from the extract's key on\n",
+              Ms(extractKey - off), Ms(extractEnd - extractKey));
   EXPECT_LT(extractKey - off, size_t(kAudioRate / 4)) << "the output stays open with the music off";
-  EXPECT_LT(walk.MarkOf("quit") - extractEnd, size_t(kAudioRate / 4)) << "the output stays open after the beeps";
+  EXPECT_LT(extractEnd - extractKey, size_t(kAudioRate)) << "the output stays open after the beeps";
   auto sounds = Sounds(audio, extractKey, audio.size());
   ASSERT_EQ(sounds.size(), 2u) << "the extract's two beeps, and nothing else, after the music was switched off";
   const auto [a1, a2] = sounds[0];
