@@ -422,7 +422,9 @@ SDL_Rect SdlDevice::DestRect() const {
 }
 
 void SdlDevice::Show(const CanvasState& s) {
-  ComposeCanvas(s, canvas_.data());
+  // The new canvas takes the place of the one last sent, which Blit compares it with.
+  ComposeCanvas(s, sent_.data());
+  canvas_.swap(sent_);
   Blit();
   if (keyTraceUs_) {
     // For the figures: how long a key took to show on the screen.
@@ -457,7 +459,7 @@ void SdlDevice::Blit() {
     int first = 0, last = 0;
     if (y < kCanvasHeight) {
       const uint32_t* now = canvas_.data() + size_t(y) * kCanvasWidth;
-      uint32_t* sent = sent_.data() + size_t(y) * kCanvasWidth;
+      const uint32_t* sent = sent_.data() + size_t(y) * kCanvasWidth;
       last = kCanvasWidth;
       if (!whole && std::memcmp(now, sent, kCanvasWidth * 4) == 0) {
         last = 0;
@@ -468,7 +470,6 @@ void SdlDevice::Blit() {
         while (std::memcmp(now + first, sent + first, kBlock * 4) == 0) first += kBlock;
         while (std::memcmp(now + last - kBlock, sent + last - kBlock, kBlock * 4) == 0) last -= kBlock;
       }
-      if (last > first) std::memcpy(sent + first, now + first, size_t(last - first) * 4);
     }
     if (last > first) {
       if (y0 < 0) y0 = y, x0 = first, x1 = last;
@@ -533,7 +534,9 @@ SDL_Rect SdlDevice::ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1)
       std::memcpy(row, row - surface_->pitch, bytes);
       continue;
     }
-    if (direct && d.w == 2 * kCanvasWidth) {
+    if (direct && d.w == kCanvasWidth) {
+      std::memcpy(row, src + left, bytes);
+    } else if (direct && d.w == 2 * kCanvasWidth) {
       // Twice the canvas's width, the usual window: each pixel twice.
       auto* out = reinterpret_cast<uint32_t*>(row) - left;
       for (int x = left; x < right; ++x) out[x] = src[x >> 1];

@@ -90,7 +90,7 @@ class SdlDevice : public DeviceCore {
   ToneOutput tone_;
 
   std::vector<uint32_t> canvas_;
-  std::vector<uint32_t> sent_;     // the canvas as the window last got it
+  std::vector<uint32_t> sent_;     // the canvas shown before the current one
   bool repaint_ = true;            // the whole window is to be sent again
   std::vector<SDL_Rect> rects_;    // what one present sends
   bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
