@@ -10,11 +10,18 @@ namespace {
 constexpr float kToneLevel = 0.25f;
 }  // namespace
 
-SdlAudio::SdlAudio(int rate) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  subsystem_ = true;
+SdlAudio::SdlAudio(int rate) : asked_(rate > 0 ? rate : kDefaultRate) {}
+
+SdlAudio::~SdlAudio() { Close(); }
+
+bool SdlAudio::Open() {
+  if (device_) return true;
+  if (!subsystem_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    subsystem_ = true;
+  }
   SDL_AudioSpec want{}, have{};
-  want.freq = rate > 0 ? rate : kDefaultRate;
+  want.freq = asked_;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 1024;
@@ -23,22 +30,33 @@ SdlAudio::SdlAudio(int rate) {
   // Any rate will do; SDL converts format and channels to what the device has.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-    return;
+    Close();
+    return false;
   }
   rate_ = have.freq;
   bufferFrames_ = have.samples;
   mix_.resize(have.samples);
+  tonePhase_ = 0.0;
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-SdlAudio::~SdlAudio() {
+// The audio subsystem goes too: some of SDL's drivers keep a thread of their
+// own that looks for new devices several times a second.
+void SdlAudio::Close() {
   if (device_) SDL_CloseAudioDevice(device_);  // waits for the callback to finish
+  device_ = 0;
+  rate_ = 0;
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
+}
+
+void SdlAudio::CloseIfUnheard() {
+  if (device_ && toneHz_ == 0 && !musicHeard_) Close();
 }
 
 void SdlAudio::StartTone(uint32_t hz) {
+  if (hz > 0 && !Open()) return;
   Lock lock(*this);
   if (hz != toneHz_) tonePhase_ = 0.0;
   toneHz_ = hz;

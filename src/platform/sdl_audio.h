@@ -1,7 +1,8 @@
 #pragma once
-// The program's one audio output: an SDL2 device opened once, whose callback
-// mixes the music with the speaker's square-wave tone. Where no device can be
-// opened everything still works and is silent.
+// The program's one audio output: an SDL2 device whose callback mixes the
+// music with the speaker's square-wave tone. It is open only while something
+// is to be heard, so a quiet magazine has no audio thread waking. Where no
+// device can be opened everything still works and is silent.
 #include <SDL.h>
 
 #include <cstdint>
@@ -22,18 +23,27 @@ class SdlAudio {
  public:
   static constexpr int kDefaultRate = 44100;
 
-  // Opens the default output, mono, 16-bit, at `rate` (or the rate the
-  // device prefers). Failure leaves it closed and silent.
+  // The default output, mono, 16-bit, at `rate` (or the rate the device
+  // prefers), opened when first needed.
   explicit SdlAudio(int rate = kDefaultRate);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // Opens the output if it is closed; false where none can be opened.
+  bool Open();
+  // Closes the output while nothing is to be heard on it: no tone, and no
+  // music that says it is heard. Not while a Lock is held.
+  void CloseIfUnheard();
+  // The music's word whether it is to be heard (playing, its volume above 0).
+  void SetMusicHeard(bool heard) { musicHeard_ = heard; }
+
   bool IsOpen() const { return device_ != 0; }
   int Rate() const { return rate_; }                  // 0 while closed
   int BufferFrames() const { return bufferFrames_; }  // one callback's worth
 
-  // The speaker: a square wave of hz until stopped (0 stops it too).
+  // The speaker: a square wave of hz until stopped (0 stops it too). The
+  // tone opens the output; stopping it leaves it open until CloseIfUnheard.
   void StartTone(uint32_t hz);
   void StopTone();
 
@@ -61,6 +71,10 @@ class SdlAudio {
   static void Callback(void* self, Uint8* stream, int len);
   void Fill(int16_t* out, int frames);
 
+  void Close();
+
+  int asked_ = kDefaultRate;
+  bool musicHeard_ = false;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
   int rate_ = 0;

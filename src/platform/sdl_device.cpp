@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include "platform/sdl_device.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #ifdef ZYN_HAVE_X11
 #include <SDL_syswm.h>
@@ -29,6 +31,17 @@ std::atomic<bool> SdlDevice::breakRequested_{false};
 std::atomic<bool> SdlDevice::quitRequested_{false};
 
 namespace {
+
+// Written by the signal handlers, so that a wait on the display ends at a
+// signal however near to its start the signal comes.
+int wakeRead = -1, wakeWrite = -1;
+
+void WakeWaiter() {
+  if (wakeWrite >= 0) {
+    const char b = 0;
+    [[maybe_unused]] ssize_t n = write(wakeWrite, &b, 1);
+  }
+}
 
 #ifdef ZYN_HAVE_X11
 // The magazine's window, once it has one. A window destroyed from outside
@@ -93,6 +106,7 @@ bool FullScreenIsCarriedOut(Display* d) {
 
 SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, ToneOutput tone)
     : options_(options), tone_(std::move(tone)), canvas_(kCanvasWidth * kCanvasHeight),
+      sent_(kCanvasWidth * kCanvasHeight),
       trace_(std::getenv("ZYN_TRACE") != nullptr) {
   // The canvas is small: scaling it ourselves into the window's surface is
   // cheap, and keeps the graphics drivers (and their memory) out of the process.
@@ -177,7 +191,7 @@ void SdlDevice::SleepTowards(uint64_t us) {
   if (now >= us) return;
   const uint64_t left = us - now;
   if (left >= 1000) {
-    Pump(uint32_t(std::min<uint64_t>(left, UINT32_MAX)));
+    Pump(uint32_t(std::min<uint64_t>(left, kUntilInput - 1)));
   } else {
     // The last part of a millisecond: sleep it too rather than poll.
     std::this_thread::sleep_for(std::chrono::microseconds(left));
@@ -186,8 +200,13 @@ void SdlDevice::SleepTowards(uint64_t us) {
 }
 
 void SdlDevice::AwaitInput(uint64_t us) {
+  if (tone_.waiting) tone_.waiting();
   const uint64_t now = NowUs();
-  Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, UINT32_MAX)) : 0);
+  // The core's wait for input alone (kIdleMaxUs; its other waits end at the
+  // next retrace or blink): on X11 every input and every signal ends the wait
+  // on the display, so it needs no time limit and the program does not wake.
+  if (xDisplay_ && wakeRead >= 0 && us > now + kIdleMaxUs / 2) return Pump(kUntilInput);
+  Pump(us > now ? uint32_t(std::min<uint64_t>(us - now, kUntilInput - 1)) : 0);
 }
 
 bool SdlDevice::Closed() {
@@ -215,12 +234,20 @@ void SdlDevice::TakeRequests() {
 
 void SdlDevice::CatchSignals() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  int fds[2];
+  if (wakeWrite < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) wakeRead = fds[0], wakeWrite = fds[1];
   struct sigaction a {};
   sigemptyset(&a.sa_mask);
   a.sa_flags = SA_RESTART;
-  a.sa_handler = [](int) { breakRequested_.store(true); };
+  a.sa_handler = [](int) {
+    breakRequested_.store(true);
+    WakeWaiter();
+  };
   sigaction(SIGINT, &a, nullptr);
-  a.sa_handler = [](int) { quitRequested_.store(true); };
+  a.sa_handler = [](int) {
+    quitRequested_.store(true);
+    WakeWaiter();
+  };
   sigaction(SIGTERM, &a, nullptr);
   sigaction(SIGHUP, &a, nullptr);
 }
@@ -265,10 +292,13 @@ void SdlDevice::WaitForEvents(uint32_t waitUs) {
     auto* display = static_cast<Display*>(xDisplay_);
     XFlush(display);
     if (WindowGone() || XPending(display) > 0) return;
-    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead, POLLIN, 0}};
     // To the microsecond, so the wait ends at the retrace and not up to a millisecond after.
     const timespec t{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-    ppoll(&p, 1, &t, nullptr);
+    ppoll(p, wakeRead >= 0 ? 2 : 1, waitUs == kUntilInput ? nullptr : &t, nullptr);
+    char drain[64];
+    while (wakeRead >= 0 && read(wakeRead, drain, sizeof drain) > 0) {
+    }
     return;
   }
 #endif
@@ -298,8 +328,10 @@ void SdlDevice::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        Invalidate();  // redraw at the next retrace
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        repaint_ = true;  // the whole window, at the next retrace
+        Invalidate();
+      }
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(e.key);
@@ -390,7 +422,9 @@ SDL_Rect SdlDevice::DestRect() const {
 }
 
 void SdlDevice::Show(const CanvasState& s) {
-  ComposeCanvas(s, canvas_.data());
+  // The new canvas takes the place of the one last sent, which Blit compares it with.
+  ComposeCanvas(s, sent_.data());
+  canvas_.swap(sent_);
   Blit();
   if (keyTraceUs_) {
     // For the figures: how long a key took to show on the screen.
@@ -399,6 +433,11 @@ void SdlDevice::Show(const CanvasState& s) {
   }
 }
 
+// Only what changed goes to the window: the canvas rows that differ from the
+// ones last sent, each run of them as one rectangle as wide as its changes.
+// The bars around the picture are cleared only when the picture's place in
+// the window changed, and the whole window is sent only then or after it was
+// exposed.
 void SdlDevice::Blit() {
   if (WindowGone()) return;
   if (!surface_) {
@@ -407,43 +446,113 @@ void SdlDevice::Blit() {
     if (!surface_) return;
   }
   SDL_Rect d = DestRect();
-  if (d.w != mapped_.w || d.h != mapped_.h) {
-    columnMap_.resize(std::max(0, d.w));
-    rowMap_.resize(std::max(0, d.h));
-    for (int x = 0; x < d.w; ++x) columnMap_[x] = int(int64_t(x) * kCanvasWidth / d.w);
-    for (int y = 0; y < d.h; ++y) rowMap_[y] = int(int64_t(y) * kCanvasHeight / d.h);
-    mapped_ = d;
+  const bool whole = repaint_ || d.x != mapped_.x || d.y != mapped_.y || d.w != mapped_.w || d.h != mapped_.h;
+  if (whole) {
+    MapCanvas(d);
+    ClearBars(d);
   }
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  rects_.clear();
+  if (whole) rects_.push_back({0, 0, surface_->w, surface_->h});
+  // Canvas rows [y0, y) and columns [x0, x1) of the current run of changes.
+  int y0 = -1, x0 = 0, x1 = 0;
+  for (int y = 0; y <= kCanvasHeight; ++y) {
+    int first = 0, last = 0;
+    if (y < kCanvasHeight) {
+      const uint32_t* now = canvas_.data() + size_t(y) * kCanvasWidth;
+      const uint32_t* sent = sent_.data() + size_t(y) * kCanvasWidth;
+      last = kCanvasWidth;
+      if (!whole && std::memcmp(now, sent, kCanvasWidth * 4) == 0) {
+        last = 0;
+      } else if (!whole) {
+        // The changed columns, to blocks of 32 pixels.
+        constexpr int kBlock = 32;
+        static_assert(kCanvasWidth % kBlock == 0);
+        while (std::memcmp(now + first, sent + first, kBlock * 4) == 0) first += kBlock;
+        while (std::memcmp(now + last - kBlock, sent + last - kBlock, kBlock * 4) == 0) last -= kBlock;
+      }
+    }
+    if (last > first) {
+      if (y0 < 0) y0 = y, x0 = first, x1 = last;
+      x0 = std::min(x0, first), x1 = std::max(x1, last);
+    } else if (y0 >= 0) {
+      const SDL_Rect r = ScaleRows(d, y0, y, x0, x1);
+      if (!whole && r.w > 0 && r.h > 0) rects_.push_back(r);
+      y0 = -1;
+    }
+  }
+  repaint_ = false;
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+}
+
+// Where each window column and row of the picture takes its canvas pixel from.
+void SdlDevice::MapCanvas(const SDL_Rect& d) {
+  columnMap_.resize(std::max(0, d.w));
+  rowMap_.resize(std::max(0, d.h));
+  for (int x = 0; x < d.w; ++x) columnMap_[x] = int(int64_t(x) * kCanvasWidth / d.w);
+  for (int y = 0; y < d.h; ++y) rowMap_[y] = int(int64_t(y) * kCanvasHeight / d.h);
+  mapped_ = d;
+}
+
+// The window outside the picture, black.
+void SdlDevice::ClearBars(const SDL_Rect& d) {
+  const int w = surface_->w, h = surface_->h;
+  const int bottom = std::max(0, d.y + d.h), right = std::max(0, d.x + d.w);
+  const SDL_Rect bars[4] = {{0, 0, w, std::max(0, d.y)},
+                            {0, bottom, w, h - bottom},
+                            {0, d.y, std::max(0, d.x), d.h},
+                            {right, d.y, w - right, d.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_FillRect(surface_, &b, SDL_MapRGB(surface_->format, 0, 0, 0));
+}
+
+// Scales canvas rows [y0, y1), columns [x0, x1), into the window; returns the
+// window's rectangle they cover (clipped to the surface).
+SDL_Rect SdlDevice::ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1) {
+  // The window's rows and columns that take their pixels from those.
+  auto firstAt = [](const std::vector<int>& map, int v) {
+    return int(std::lower_bound(map.begin(), map.end(), v) - map.begin());
+  };
+  const int r0 = firstAt(rowMap_, y0), r1 = firstAt(rowMap_, y1);
+  const int c0 = firstAt(columnMap_, x0), c1 = firstAt(columnMap_, x1);
+  const int top = std::max(r0, -d.y), bottom = std::min(r1, surface_->h - d.y);
+  const int left = std::max(c0, -d.x), right = std::min(c1, surface_->w - d.x);
+  if (top >= bottom || left >= right) return {0, 0, 0, 0};
   const SDL_PixelFormat* f = surface_->format;
-  bool direct = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+  const bool direct =
+      f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+  const int bpp = f->BytesPerPixel;
+  const size_t bytes = size_t(right - left) * bpp;
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<uint8_t*>(surface_->pixels);
-  int prevSource = -1;
-  for (int y = 0; y < d.h; ++y) {
-    if (d.y + y < 0 || d.y + y >= surface_->h) continue;
-    auto* row = reinterpret_cast<uint32_t*>(base + size_t(d.y + y) * surface_->pitch) + d.x;
-    int sy = rowMap_[y];
-    if (sy == prevSource && direct) {
-      std::memcpy(row, reinterpret_cast<uint8_t*>(row) - surface_->pitch, size_t(d.w) * 4);
+  for (int y = top; y < bottom; ++y) {
+    auto* row = base + size_t(d.y + y) * surface_->pitch + size_t(d.x + left) * bpp;
+    const int sy = rowMap_[y];
+    const uint32_t* src = canvas_.data() + size_t(sy) * kCanvasWidth;
+    // A row like the one above it (the graphics screen's rows are doubled) is copied.
+    if (y > top && (rowMap_[y - 1] == sy ||
+                    std::memcmp(src + x0, src - size_t(sy - rowMap_[y - 1]) * kCanvasWidth + x0, size_t(x1 - x0) * 4) == 0)) {
+      std::memcpy(row, row - surface_->pitch, bytes);
       continue;
     }
-    prevSource = sy;
-    const uint32_t* src = canvas_.data() + size_t(sy) * kCanvasWidth;
-    if (direct) {
-      for (int x = 0; x < d.w; ++x) row[x] = src[columnMap_[x]];
+    if (direct && d.w == kCanvasWidth) {
+      std::memcpy(row, src + left, bytes);
+    } else if (direct && d.w == 2 * kCanvasWidth) {
+      // Twice the canvas's width, the usual window: each pixel twice.
+      auto* out = reinterpret_cast<uint32_t*>(row) - left;
+      for (int x = left; x < right; ++x) out[x] = src[x >> 1];
+    } else if (direct) {
+      auto* out = reinterpret_cast<uint32_t*>(row);
+      for (int x = left; x < right; ++x) *out++ = src[columnMap_[x]];
     } else {
-      for (int x = 0; x < d.w; ++x) {
-        uint32_t c = src[columnMap_[x]];
-        Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
-        std::memcpy(reinterpret_cast<uint8_t*>(row) + size_t(x) * f->BytesPerPixel - size_t(d.x) * 4 +
-                        size_t(d.x) * f->BytesPerPixel,
-                    &v, f->BytesPerPixel);
+      for (int x = left; x < right; ++x) {
+        const uint32_t c = src[columnMap_[x]];
+        const Uint32 v = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+        std::memcpy(row + size_t(x - left) * bpp, &v, bpp);
       }
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  SDL_UpdateWindowSurface(window_);
+  return {d.x + left, d.y + top, right - left, bottom - top};
 }
 
 void SdlDevice::ToggleFullscreen() {
@@ -453,6 +562,7 @@ void SdlDevice::ToggleFullscreen() {
   Uint32 f = SDL_GetWindowFlags(window_);
   SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   surface_ = nullptr;
+  repaint_ = true;
   Present(true);
 }
 

@@ -27,6 +27,8 @@ struct DisplayOptions {
 struct ToneOutput {
   std::function<void(uint32_t)> start;
   std::function<void()> stop;
+  // The program waits for input: an output nothing is heard on may close.
+  std::function<void()> waiting;
 };
 
 class SdlDevice : public DeviceCore {
@@ -64,13 +66,19 @@ class SdlDevice : public DeviceCore {
   void SaveScreenshot() override;
 
  private:
-  void Pump(uint32_t waitUs);   // handle events, sleeping at most waitUs for one
+  // Handles events, sleeping at most waitUs for one (kUntilInput: until one
+  // comes, or a signal).
+  static constexpr uint32_t kUntilInput = UINT32_MAX;
+  void Pump(uint32_t waitUs);
   void HandleEvent(const SDL_Event& e);
   void HandleKeyDown(const SDL_KeyboardEvent& k);
   void NoteWindowGone(const char* why);
   static void OnDisplayLost(_XDisplay* display, void* self);
   SDL_Rect DestRect() const;
   void Blit();                  // the canvas, scaled and letterboxed, into the window
+  void MapCanvas(const SDL_Rect& d);
+  void ClearBars(const SDL_Rect& d);
+  SDL_Rect ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1);
   void WaitForEvents(uint32_t waitUs);
 
   SDL_Window* window_ = nullptr;
@@ -82,6 +90,9 @@ class SdlDevice : public DeviceCore {
   ToneOutput tone_;
 
   std::vector<uint32_t> canvas_;
+  std::vector<uint32_t> sent_;     // the canvas shown before the current one
+  bool repaint_ = true;            // the whole window is to be sent again
+  std::vector<SDL_Rect> rects_;    // what one present sends
   bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
   uint64_t keyTraceUs_ = 0;     // when the key not yet shown arrived
 

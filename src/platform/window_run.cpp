@@ -102,7 +102,9 @@ int RunWindowMagazine(int argc, char** argv) {
     if (auto shared = InstalledDataDir()) dir.SetReadFallback(kShotFileName, *shared);
     SdlAudio audio;
     XmpMusicPlayer music(audio, dir);
-    SdlDevice device(title, options, ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); }});
+    SdlDevice device(title, options,
+                     ToneOutput{[&](uint32_t hz) { audio.StartTone(hz); }, [&] { audio.StopTone(); },
+                                [&] { audio.CloseIfUnheard(); }});
     HostMachine machine;
 
     Backend backend{device, music, dir, machine, {}};

@@ -41,6 +41,7 @@ XmpMusicPlayer::~XmpMusicPlayer() {
     SdlAudio::Lock lock(audio_);
     StopLocked();
   }
+  audio_.SetMusicHeard(false);
   if (ctx_) xmp_free_context(ctx_);
 }
 
@@ -50,9 +51,24 @@ void XmpMusicPlayer::PrepareDevices() {
 }
 
 void XmpMusicPlayer::SetVolume(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
-  SdlAudio::Lock lock(audio_);
-  volumes_ = {v1, v2, v3, v4};
-  if (started_) ApplyChannelVolumes();
+  bool heard = false;
+  {
+    SdlAudio::Lock lock(audio_);
+    volumes_ = {v1, v2, v3, v4};
+    if (started_) ApplyChannelVolumes();
+    heard = started_ && !ended_ && gain_ > 0.0f;
+  }
+  // At volume 0 the output may close, and the song waits where it is; heard
+  // again, it goes on from there.
+  audio_.SetMusicHeard(heard);
+  if (heard && !audio_.IsOpen() && audio_.Open() && audio_.Rate() != outputRate_) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, voice_.signalRate, AUDIO_F32SYS, 1, audio_.Rate());
+    SdlAudio::Lock lock(audio_);
+    if (stream_) SDL_FreeAudioStream(stream_);
+    stream_ = stream;
+    outputRate_ = audio_.Rate();
+    if (!stream_) started_ = false, audio_.SetMusicHeard(false);
+  }
 }
 
 // The loudest of the four is applied after the renderer, so a change is heard
@@ -90,7 +106,7 @@ int XmpMusicPlayer::PlayFile(uint8_t device, uint16_t rate, uint8_t effects, uin
   xmp_get_module_info(ctx_, &info);
   DeviceVoice voice = VoiceFor(device, rate);
   SDL_AudioStream* stream = nullptr;
-  bool start = audio_.IsOpen();
+  bool start = audio_.Open();
   if (start) {
     if (xmp_start_player(ctx_, voice.renderRate, XMP_FORMAT_MONO) != 0) {
       xmp_release_module(ctx_);
@@ -124,14 +140,19 @@ int XmpMusicPlayer::PlayFile(uint8_t device, uint16_t rate, uint8_t effects, uin
   voice_ = voice;
   stream_ = stream;
   carry_ = false;
+  outputRate_ = audio_.Rate();
   if (started_) ApplyChannelVolumes();
   else gain_ = *std::max_element(volumes_.begin(), volumes_.end()) / 255.0f;
+  audio_.SetMusicHeard(started_ && gain_ > 0.0f);
   return kPlayOk;
 }
 
 void XmpMusicPlayer::StopPlaying() {
-  SdlAudio::Lock lock(audio_);
-  StopLocked();
+  {
+    SdlAudio::Lock lock(audio_);
+    StopLocked();
+  }
+  audio_.SetMusicHeard(false);
 }
 
 bool XmpMusicPlayer::Playing() const {

@@ -64,6 +64,7 @@ class XmpMusicPlayer : public MusicPlayer, private AudioSource {
   int channels_ = 0;
   DeviceVoice voice_{};
   SDL_AudioStream* stream_ = nullptr;
+  int outputRate_ = 0;  // the output's rate the stream converts to
   std::array<uint8_t, 4> volumes_{255, 255, 255, 255};
   float gain_ = 1.0f;
   bool carry_ = false;  // a sample waiting for its pair (7 kHz decimation)

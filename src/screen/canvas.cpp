@@ -1,5 +1,7 @@
 #include "screen/canvas.h"
 
+#include <cstring>
+
 #include "common/console_font.h"
 
 namespace zyn {
@@ -36,10 +38,8 @@ void ComposeCanvas(const CanvasState& s, uint32_t* out) {
       uint32_t* row0 = out + (2 * y) * kCanvasWidth;
       uint32_t* row1 = row0 + kCanvasWidth;
       const uint8_t* src = s.frame + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) {
-        uint32_t c = colours[src[x]];
-        row0[2 * x] = row0[2 * x + 1] = row1[2 * x] = row1[2 * x + 1] = c;
-      }
+      for (int x = 0; x < kScreenWidth; ++x) row0[2 * x] = row0[2 * x + 1] = colours[src[x]];
+      std::memcpy(row1, row0, kCanvasWidth * sizeof *row0);
     }
     if (s.pointerShown) ComposePointer(s.pointer, out);
     return;

@@ -94,7 +94,7 @@ class DiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     capture_ = dir_ / "capture.raw";
-    // Read when the audio subsystem starts, i.e. in SdlAudio's constructor.
+    // Read when the audio subsystem starts, i.e. when SdlAudio opens its output.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "2", 1);  // ms per buffer: faster than real time
@@ -147,7 +147,7 @@ TEST_F(DiskAudio, ModulePlaysAndVolumeZeroIsSilenceAtOnce) {
   size_t switchAt = 0, slack = 0, rate = 0;
   {
     SdlAudio audio;
-    ASSERT_TRUE(audio.IsOpen());
+    ASSERT_TRUE(audio.Open());
     rate = size_t(audio.Rate());
     XmpMusicPlayer player(audio, DosDir(dir_));
     player.PrepareDevices();
@@ -209,7 +209,7 @@ TEST_F(DiskAudio, EndModeFourStartsTheSongAgain) {
     size_t rate = 0;
     {
       SdlAudio audio;
-      ASSERT_TRUE(audio.IsOpen());
+      ASSERT_TRUE(audio.Open());
       rate = size_t(audio.Rate());
       XmpMusicPlayer player(audio, DosDir(dir_));
       ASSERT_EQ(player.PlayFile(kMusicSoundBlaster, 10000, 0, endMode, "BURST.MOD"), kPlayOk);
@@ -250,6 +250,7 @@ TEST_F(DiskAudio, DeviceNumbersSoundTheirOwnWay) {
   auto listen = [&](uint8_t device) -> Heard {
     {
       SdlAudio audio(10000);
+      EXPECT_TRUE(audio.Open());
       EXPECT_EQ(audio.Rate(), 10000);
       XmpMusicPlayer player(audio, DosDir(dir_));
       EXPECT_EQ(player.PlayFile(device, 10000, 0, 4, "HISS.MOD"), kPlayOk);
@@ -282,7 +283,7 @@ TEST_F(DiskAudio, ToneIsASquareWaveUntilStopped) {
   size_t stopAt = 0, slack = 0;
   {
     SdlAudio audio(10000);
-    ASSERT_TRUE(audio.IsOpen());
+    ASSERT_TRUE(audio.Open());
     slack = Slack(audio);
     audio.StartTone(500);
     ASSERT_TRUE(RunUntil(20000));
@@ -300,11 +301,60 @@ TEST_F(DiskAudio, ToneIsASquareWaveUntilStopped) {
   for (size_t i = stopAt + slack; i < pcm.size(); ++i) ASSERT_EQ(pcm[i], 0) << "after StopTone, at " << i;
 }
 
+// The output is open only while something is to be heard: the music above
+// volume 0, or the speaker's tone, which keeps it open until the program next
+// waits for input (so the extract's two beeps share one opening).
+TEST_F(DiskAudio, TheOutputIsOpenOnlyWhileSomethingIsHeard) {
+  CopyIssueModule("ZYNISSUE.MUS");
+  SdlAudio audio;
+  XmpMusicPlayer player(audio, DosDir(dir_));
+  // Frames written over a while: a running output writes a buffer every 2 ms.
+  auto grows = [&] {
+    const size_t before = CapturedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return CapturedFrames() > before;
+  };
+  player.PrepareDevices();
+  audio.CloseIfUnheard();
+  EXPECT_FALSE(audio.IsOpen()) << "nothing asked for sound yet";
+  EXPECT_FALSE(fs::exists(capture_));
+
+  player.SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(player.PlayFile(kMusicSoundBlaster, 10000, 0, 4, "ZYNISSUE.MUS"), kPlayOk);
+  audio.CloseIfUnheard();
+  EXPECT_TRUE(audio.IsOpen()) << "the music is heard";
+  EXPECT_TRUE(grows());
+
+  player.SetVolume(0, 0, 0, 0);
+  audio.CloseIfUnheard();
+  EXPECT_FALSE(audio.IsOpen()) << "the music at volume 0";
+  EXPECT_FALSE(grows());
+  EXPECT_TRUE(player.Playing());
+
+  player.SetVolume(255, 255, 255, 255);
+  EXPECT_TRUE(audio.IsOpen()) << "the music heard again";
+  ASSERT_TRUE(RunUntil(size_t(audio.Rate())));
+  EXPECT_GT(Rms(Capture(), 0, size_t(audio.Rate())), 300.0) << "the song goes on";
+
+  player.StopPlaying();
+  audio.CloseIfUnheard();
+  EXPECT_FALSE(audio.IsOpen()) << "the music stopped";
+
+  audio.StartTone(1000);
+  EXPECT_TRUE(audio.IsOpen()) << "the speaker sounds without music too";
+  audio.StopTone();
+  EXPECT_TRUE(audio.IsOpen()) << "open until the program waits for input";
+  audio.CloseIfUnheard();
+  EXPECT_FALSE(audio.IsOpen());
+  EXPECT_FALSE(grows());
+}
+
 TEST_F(DiskAudio, WithoutAnAudioDeviceEverythingWorksSilently) {
   setenv("SDL_AUDIODRIVER", "zyn-no-such-driver", 1);
   CopyIssueModule("ZYNISSUE.MUS");
   WriteBytes(dir_ / "README.TXT", std::vector<uint8_t>(100, 'x'));
   SdlAudio audio;
+  EXPECT_FALSE(audio.Open());
   EXPECT_FALSE(audio.IsOpen());
   EXPECT_EQ(audio.Rate(), 0);
   audio.StartTone(440);

@@ -210,3 +210,44 @@ TEST_F(BrowseWindowTest, AWindowMadeLargerFromOutsideShowsThePictureWholeAtItsNe
 
 }  // namespace
 }  // namespace zyn
+
+namespace zyn {
+namespace {
+
+// The canvas as a window of w x h shows it with square pixels, when it fits
+// its own size and no larger: centred, black bars around it.
+test::Image Letterboxed(const test::Image& canvas, int w, int h) {
+  test::Image out{w, h, std::vector<uint32_t>(size_t(w) * h, 0xFF000000u)};
+  const int left = (w - canvas.width) / 2, top = (h - canvas.height) / 2;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x)
+      out.pixels[size_t(y + top) * w + x + left] = canvas.pixels[size_t(y) * canvas.width + x];
+  return out;
+}
+
+// Resized so that bars appear beside the picture, then above and below it,
+// then none: each time the whole window is the picture in its new place and
+// black around it, nothing of the picture's earlier place left in the bars.
+TEST_F(BrowseWindowTest, AResizedWindowShowsThePictureInItsNewPlaceWithBlackBars) {
+  TempDir dir("bars");
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(dir));
+  test::WindowedProgram& p = *p_;
+  struct Size {
+    int w, h;
+  } sizes[] = {{kCanvasWidth + 320, kCanvasHeight}, {kCanvasWidth, kCanvasHeight + 200},
+               {kCanvasWidth + 60, kCanvasHeight}, {kCanvasWidth, kCanvasHeight}};
+  for (const Size& size : sizes) {
+    ASSERT_TRUE(p.Resize(size.w, size.h));
+    // The pointer back on its resting spot of the picture.
+    ASSERT_TRUE(p.MoveMouse((size.w - kCanvasWidth) / 2 + kRestX, (size.h - kCanvasHeight) / 2 + kRestY));
+    const test::Image want = Letterboxed(last_.canvas, size.w, size.h);
+    test::Image shot;
+    EXPECT_TRUE(p.WaitForPicture(want, shot, 8000))
+        << size.w << "x" << size.h << ": " << test::DifferingPixels(shot, want) << " pixels differ";
+  }
+  ASSERT_TRUE(p.Key("Escape"));  // quit
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+}
+
+}  // namespace
+}  // namespace zyn

@@ -8,10 +8,13 @@
 // from SDL's disk driver: the music all through the browsing, quieter at a
 // lower volume, the extract's two beeps, and silence once the music is off.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +122,40 @@ constexpr int kRestX = 620, kRestY = 380;
 
 // Sound the disk driver wrote: mono signed 16-bit at the rate the program opens.
 constexpr int kAudioRate = SdlAudio::kDefaultRate;
+
+// The program's output opens only while something is heard, and the disk
+// driver starts its file anew at each opening: the driver writes into a
+// pipe instead, and everything from every opening is kept, in order, in one file.
+class AudioTap {
+ public:
+  AudioTap(const fs::path& pipe, const fs::path& file) : out_(file, std::ios::binary) {
+    if (mkfifo(pipe.c_str(), 0600) != 0) return;
+    // Opened for writing too, so the pipe never ends between the program's openings.
+    fd_ = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd_ >= 0) thread_ = std::thread([this] { Copy(); });
+  }
+  ~AudioTap() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ready() const { return fd_ >= 0 && bool(out_); }
+
+ private:
+  void Copy() {
+    char buf[1 << 16];
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n > 0) out_.write(buf, n), out_.flush();
+    }
+  }
+  std::ofstream out_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 using test::WalkStep;
 
@@ -350,7 +387,7 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
   std::optional<size_t> first;  // the song's first sound in the file
   {
     SdlAudio audio(kAudioRate);
-    if (audio.IsOpen() && audio.Rate() == kAudioRate) {
+    if (audio.Open() && audio.Rate() == kAudioRate) {
       XmpMusicPlayer player(audio, DosDir(dir));
       player.PrepareDevices();
       player.SetVolume(255, 255, 255, 255);
@@ -395,8 +432,10 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
 
   // The disk driver writes a buffer every 23 ms, about as fast as a sound card
   // plays it, so the beeps keep their lengths in the file.
+  AudioTap tap(windowDir.path / "audio.pipe", windowDir.path / "audio.raw");
+  ASSERT_TRUE(tap.Ready());
   test::WindowedProgram p(*display_, windowDir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"},
-                          {{"SDL_DISKAUDIODELAY", "23"}});
+                          {{"SDL_DISKAUDIODELAY", "23"}, {"SDL_DISKAUDIOFILE", "audio.pipe"}});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   std::optional<uint16_t> kb = p.ExtendedMemoryKb();
   ASSERT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
@@ -541,11 +580,17 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   EXPECT_NEAR(fullB, 1.0, 0.1);
   EXPECT_NEAR(half / ((fullA + fullB) / 2), 125.0 / 255.0, 0.08);
 
-  // Silence once the music is off (a moment after, for the driver's buffers),
-  // apart from the extract's two beeps: 1000 Hz, then 500 Hz, 100 ms each.
-  const size_t quietFrom = off + kAudioRate / 4;
-  ASSERT_LT(quietFrom, extractKey);
-  auto sounds = Sounds(audio, quietFrom, audio.size());
+  // Once the music is off the output closes: over the 1.5 s before the
+  // extract an open output would write 1.5 s of silence; it writes a few of
+  // its buffers at most. Then nothing but the extract's two beeps: 1000 Hz,
+  // then 500 Hz, 100 ms each, from an output opened for them (200 ms after
+  // the key) and closed again when the page waits for keys (700 ms after it):
+  // over the 1.5 s held after the key, an output left open would write it all.
+  std::printf("e2e: the output wrote %.0f ms after the music went off, %.0f ms from the extract's key on\n",
+              Ms(extractKey - off), Ms(extractEnd - extractKey));
+  EXPECT_LT(extractKey - off, size_t(kAudioRate / 4)) << "the output stays open with the music off";
+  EXPECT_LT(extractEnd - extractKey, size_t(kAudioRate)) << "the output stays open after the beeps";
+  auto sounds = Sounds(audio, extractKey, audio.size());
   ASSERT_EQ(sounds.size(), 2u) << "the extract's two beeps, and nothing else, after the music was switched off";
   const auto [a1, a2] = sounds[0];
   const auto [b1, b2] = sounds[1];
@@ -566,8 +611,8 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
     EXPECT_GT(len, 20.0);
     EXPECT_LT(len, 300.0);
   }
-  EXPECT_GT(Ms(a1 - extractKey), 50.0);
-  EXPECT_LT(Ms(a1 - extractKey), 1500.0);
+  // The first beep begins the output's new opening.
+  EXPECT_LT(a1 - extractKey, size_t(1024));
   // The headless device sounded the same two tones.
   ASSERT_EQ(d.Tones().size(), 2u);
   EXPECT_EQ(d.Tones()[0].hz, 1000u);

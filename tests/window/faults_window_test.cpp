@@ -871,5 +871,62 @@ TEST_F(FaultWindowTest, KeyboardBreakDuringTheQuitFadeEndsInTheReport) {
   EXPECT_NE(p->Stderr().find(ReportLine(255) + "0:0"), std::string::npos) << p->Stderr();
 }
 
+// --- The audio output, open only while something is heard ----------------
+
+// The program's audio threads (SDL names them SDLAudio...), as /proc lists them.
+int AudioThreads(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& t : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec))
+    n += ReadAll(t.path() / "comm").rfind("SDLAudio", 0) == 0;
+  return n;
+}
+
+// With No Sound the magazine opens no audio output through the title, the
+// menus and a review page: no audio thread, nothing written to the sound
+// file. The extract's beeps (the speaker sounds whatever the sound device)
+// open it for themselves, and it closes again once the page waits for keys.
+// With the Sound Blaster the output runs all the while.
+TEST_F(FaultWindowTest, NoSoundOpensTheAudioOutputOnlyForTheBeeps) {
+  struct Case {
+    const char* device;
+    bool music;
+  };
+  for (const Case c : {Case{"n", false}, Case{"s", true}}) {
+    SCOPED_TRACE(c.device);
+    TempDir dir("sound");
+    const fs::path sound = dir.path / "audio.raw";
+    auto written = [&] {
+      std::error_code ec;
+      const auto size = fs::file_size(sound, ec);
+      return ec ? uintmax_t(0) : size;
+    };
+    // Whether the output writes over half a second (a buffer every 10 ms when open).
+    auto running = [&] {
+      const uintmax_t before = written();
+      SleepMs(500);
+      return written() > before;
+    };
+    auto p = Start(dir.path);
+    ASSERT_TRUE(AtDeviceMenu(*p)) << p->Stderr();
+    Keys keys = kToReviewPage;
+    keys[0] = c.device;
+    Reach(*p, keys);
+    EXPECT_EQ(running(), c.music);
+    EXPECT_EQ(AudioThreads(p->Pid()) > 0, c.music);
+    if (!c.music) {
+      EXPECT_FALSE(fs::exists(sound)) << "an output was opened with No Sound";
+    }
+    ASSERT_TRUE(p->Key("e"));
+    for (int i = 0; i < 40 && written() == 0; ++i) SleepMs(50);
+    EXPECT_GT(written(), 0u) << "the beeps";
+    SleepMs(1500);  // the beeps take 700 ms after the key
+    EXPECT_EQ(running(), c.music);
+    EXPECT_EQ(AudioThreads(p->Pid()) > 0, c.music);
+    Type(*p, {"Escape", "Escape", "Escape", "Escape"});  // page, list, group menu, quit
+    ExpectNormalEnd(*p, dir.path);
+  }
+}
+
 }  // namespace
 }  // namespace zyn
