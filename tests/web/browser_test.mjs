@@ -19,6 +19,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { launchFirefox } from './firefox.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(path.join(root, 'web', 'package.json'));
@@ -35,6 +36,9 @@ const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web
 const refsRoot = path.resolve(args.refs || path.dirname(refDir));
 const everyRefDir = path.resolve(args['every-ref'] || path.join(root, 'build-web/reference/every'));
 const chromium = args.chromium || '/usr/bin/chromium';
+// --browser firefox runs Firefox ESR instead (--firefox PATH), over WebDriver BiDi.
+const firefox = args.browser === 'firefox';
+const firefoxPath = args.firefox || '/usr/bin/firefox-esr';
 const failDir = path.join(path.dirname(site), 'browser-failures');
 const probe = fs.readFileSync(path.join(root, 'tests/web/page_probe.js'), 'utf8');
 
@@ -188,8 +192,9 @@ async function newPage(browser, downloads) {
   const log = [];
   page.on('console', m => log.push(m.text()));
   page.on('pageerror', e => log.push('pageerror: ' + e.message));
-  const cdp = await page.createCDPSession();
-  if (downloads) await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // Firefox has no DevTools protocol: its downloads go where its launch said.
+  const cdp = firefox ? null : await page.createCDPSession();
+  if (downloads && cdp) await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   return { page, log, cdp };
 }
 
@@ -214,7 +219,7 @@ async function press(page, token) {
     else await page.mouse.move(x, y);
     return;
   }
-  const named = { Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
+  const named = { Escape: 'Escape', Enter: 'Enter', Space: ' ', Tab: 'Tab', Backspace: 'Backspace',
     ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
     PageUp: 'PageUp', PageDown: 'PageDown', Home: 'Home', End: 'End', Insert: 'Insert', Delete: 'Delete' };
   if (token === 'ShiftTab') { await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift'); return; }
@@ -243,6 +248,7 @@ function reference(dir) {
 
 // Main-thread busy time over `ms`, as a share of one core.
 async function cpuShare(page, ms) {
+  if (firefox) { await sleep(ms); return null; }  // no such metrics over WebDriver BiDi
   const m0 = await page.metrics();
   await sleep(ms);
   const m1 = await page.metrics();
@@ -311,8 +317,10 @@ async function walk(browser, url, downloads) {
 
     if (stepIndex === 0) {
       const share = await cpuShare(page, 3000);
-      figures.push(`page CPU waiting at the device menu: ${(share * 100).toFixed(2)}% of one core`);
-      check('an idle page at the device menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+      if (share !== null) {
+        figures.push(`page CPU waiting at the device menu: ${(share * 100).toFixed(2)}% of one core`);
+        check('an idle page at the device menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+      }
       // F12 saves the screen as a PNG download, and is not a key of the magazine.
       await page.keyboard.press('F12');
       const shot = path.join(downloads, 'ZYNSHOT0.PNG');
@@ -325,7 +333,7 @@ async function walk(browser, url, downloads) {
     if (step.name === 'main-menu') {
       const share = await cpuShare(page, 3000);
       // Most of it is the player's: its worklet posts its position to the page every 128 samples.
-      figures.push(`page CPU waiting at the main menu, music playing: ${(share * 100).toFixed(2)}% of one core`);
+      if (share !== null) figures.push(`page CPU waiting at the main menu, music playing: ${(share * 100).toFixed(2)}% of one core`);
     }
     if (step.name === 'title') {
       const level = await waitForLevel(page, l => l > 0.005);
@@ -346,7 +354,7 @@ async function walk(browser, url, downloads) {
     }
     if (step.name === 'scroller') {
       const share = await cpuShare(page, 2000);
-      figures.push(`page CPU while the scroller runs: ${(share * 100).toFixed(1)}% of one core`);
+      if (share !== null) figures.push(`page CPU while the scroller runs: ${(share * 100).toFixed(1)}% of one core`);
       const times = await page.evaluate(() => window.zynStats.presentTimes.slice());
       const recent = times.filter(x => x > times[times.length - 1] - 2500);
       const gaps = recent.slice(1).map((x, i) => x - recent[i]);
@@ -878,12 +886,12 @@ async function pageFaults(browser, url) {
 
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
-    path.join(everyRefDir, 'steps.json'), chromium]) {
+    path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
     if (!fs.existsSync(need)) { console.error(`browser test: ${need} is missing`); process.exit(2); }
   }
   const server = await startServer();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-downloads-'));
-  const browser = await puppeteer.launch({
+  const browser = firefox ? await launchFirefox(puppeteer, { executablePath: firefoxPath, downloads }) : await puppeteer.launch({
     executablePath: chromium, headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling'],
   });
