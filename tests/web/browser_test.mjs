@@ -6,12 +6,13 @@
 // every screen of the issue (web_reference --every-screen) and compares each.
 //
 //   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR --every-ref DIR [--refs DIR]
-//                                   [--chromium PATH] [--only PARTS]
+//                                   [--chromium PATH] [--browser firefox [--firefox PATH]] [--only PARTS]
 //
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 // --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
-// page-faults; comma-separated), for a developer's quicker look.
+// page-faults, keys; comma-separated), for a developer's quicker look. Firefox
+// (tests/web/firefox.mjs) runs the parts that need no DevTools protocol.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -884,6 +885,50 @@ async function pageFaults(browser, url) {
   await fullStorage(browser, url);
 }
 
+// --- the browser's own keys, and Firefox ---------------------------------------------
+
+// Key events as the browser delivers them, dispatched in the page: for each,
+// whether the page kept the browser from acting on it (defaultPrevented).
+async function prevented(page, strokes) {
+  return page.evaluate(strokes => strokes.map(([key, code, mods = '']) => {
+    const e = new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true,
+      ctrlKey: mods.includes('c'), altKey: mods.includes('a'), shiftKey: mods.includes('s') });
+    document.body.dispatchEvent(e);
+    return `${mods ? mods + '+' : ''}${key}:${e.defaultPrevented}`;
+  }), strokes);
+}
+
+// The shortcuts of the browser the magazine has no use for reach the browser
+// (and not the magazine: the title, which any key leaves, stays); the
+// magazine's own keys, with Alt too, do not.
+async function browserKeys(browser, url) {
+  console.log('keys: the browser\'s shortcuts reach the browser, the magazine\'s keys do not');
+  const ref = reference(refDir);
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!check('keys: the device menu comes up', await atDeviceMenu(page, ref), log.join(' | '))) return;
+    await page.keyboard.press('n');
+    if (!check('keys: the title comes up', await waitForPicture(page, 'keys-title', ref.steps[1].pictures))) return;
+    const theirs = await prevented(page, [['F5', 'F5'], ['r', 'KeyR', 'c'], ['f', 'KeyF', 'c'], ['l', 'KeyL', 'c'],
+      ['F11', 'F11'], ['F1', 'F1'], ['F3', 'F3'], ['F6', 'F6'], ['t', 'KeyT', 'c'], ['w', 'KeyW', 'c'],
+      ['Tab', 'Tab', 'c'], ['PageDown', 'PageDown', 'c'], ['I', 'KeyI', 'cs'], ['ArrowLeft', 'ArrowLeft', 'a'],
+      ['d', 'KeyD', 'a'], ['1', 'Digit1', 'a'], ['1', 'Digit1', 'c'], ['+', 'Equal', 'cs'], ['0', 'Digit0', 'c']]);
+    check('the browser\'s shortcuts are left to the browser', theirs.every(s => s.endsWith(':false')),
+      theirs.filter(s => !s.endsWith(':false')).join(' '));
+    await sleep(500);
+    check('...and do not reach the magazine (the title stays)', await waitForPicture(page, 'keys-title-stays', ref.steps[1].pictures, 1000));
+    await page.keyboard.press(' ');
+    if (!check('keys: the main menu comes up', await waitForPicture(page, 'keys-main', ref.steps[2].pictures))) return;
+    const ours = await prevented(page, [['PageDown', 'PageDown'], [' ', 'Space'], ['Tab', 'Tab', 's'], ['Home', 'Home'],
+      ['/', 'Slash'], ["'", 'Quote'], ['Backspace', 'Backspace'], ['e', 'KeyE', 'a'], ['q', 'KeyQ', 'a'], ['2', 'Digit2']]);
+    check('the magazine\'s keys are kept from the browser (scrolling, focus, quick find, menus)',
+      ours.every(s => s.endsWith(':true')), ours.filter(s => !s.endsWith(':true')).join(' '));
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
     path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
@@ -904,7 +949,7 @@ async function main() {
     const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
       ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
-      ['page-faults', () => pageFaults(browser, server.url)]];
+      ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)]];
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();
