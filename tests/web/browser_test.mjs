@@ -155,7 +155,8 @@ async function watchCanvas(page, { hashes = [], frames = null, timeoutMs = 15000
 // of the headless device's has come, must be one of them, and they must move
 // (8 different ones, as the window test asks).
 async function checkMoving(page, name, frames) {
-  const got = await watchCanvas(page, { frames, timeoutMs: 6000 });
+  // Headless Firefox draws fewer frames on a busy machine: more time to see them there.
+  const got = await watchCanvas(page, { frames, timeoutMs: firefox ? 20000 : 6000 });
   check(`${name}: the moving picture's frames are the headless device's, and move`, got.seen >= 8 && got.strangers === 0,
     `${got.seen} of the headless device's ${frames.length} frames seen, ${got.strangers} others`);
   return got.seen;
@@ -238,6 +239,17 @@ function onlyReadersFiles(where, downloads, offered, made) {
     [...offered].sort().join(',') === want && fs.readdirSync(downloads).sort().join(',') === want,
     `offered ${offered.join(',')}; in the folder ${fs.readdirSync(downloads).join(',')}`);
 }
+
+// In Firefox the reader's files wait in the bar (its download list would keep
+// the keyboard), and the reader clicks one to save it; elsewhere they are saved at once.
+async function saveOffered(page, name) {
+  if (!firefox) return;
+  const link = `#files a[download="${name}"]`;
+  if (await waitFor(page, sel => document.querySelector(sel) !== null, 15000, link)) await page.click(link);
+}
+// What the page offered the reader: the downloads it started, in Firefox the links in the bar.
+const offeredNames = page => page.evaluate(ff => ff ? Array.from(document.querySelectorAll('#files a'), a => a.download)
+  : window.zynStats.downloads, firefox);
 
 function reference(dir) {
   const meta = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
@@ -324,9 +336,10 @@ async function walk(browser, url, downloads) {
       }
       // F12 saves the screen as a PNG download, and is not a key of the magazine.
       await page.keyboard.press('F12');
+      await saveOffered(page, 'ZYNSHOT0.PNG');
       const shot = path.join(downloads, 'ZYNSHOT0.PNG');
       for (let i = 0; i < 150 && !fs.existsSync(shot); ++i) await sleep(100);
-      const offered = await page.evaluate(() => window.zynStats.downloads.join(','));
+      const offered = (await offeredNames(page)).join(',');
       check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
         fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])),
         `downloads offered: ${offered}; in the folder: ${fs.readdirSync(downloads).join(',')}`);
@@ -371,12 +384,13 @@ async function walk(browser, url, downloads) {
   // The reader's files: each offered as a download, the same bytes as the native program's.
   for (const name of ref.files) {
     const got = path.join(downloads, name);
+    await saveOffered(page, name);
     for (let i = 0; i < 150 && !fs.existsSync(got); ++i) await sleep(100);
     const want = fs.readFileSync(path.join(refDir, 'files', name));
     check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
   }
 
-  onlyReadersFiles('walk', downloads, await page.evaluate(() => window.zynStats.downloads), ['ZYNSHOT0.PNG', ...ref.files]);
+  onlyReadersFiles('walk', downloads, await offeredNames(page), ['ZYNSHOT0.PNG', ...ref.files]);
 
   const end = await page.evaluate(() => ({
     ended: window.zynStats.ended, folder: window.Module.FS.readdir('.').filter(n => n !== '.' && n !== '..'),
@@ -929,6 +943,74 @@ async function browserKeys(browser, url) {
   }
 }
 
+// An extract with the PC speaker (device N): its first beep sounds (the
+// speaker's context runs as its first tone starts), the file is offered, and
+// the next PageDown turns the page.
+async function extractAndOn(browser, url) {
+  console.log('extract: the speaker\'s first beep, and the keys after an extract');
+  const ref = reference(path.join(refsRoot, 'walk-extract'));
+  const at = ref.steps.findIndex(s => s.name === 'extract');
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!await follow(page, ref, at, 'extract')) return;
+    await press(page, 'e');
+    check('extract: the review as the headless device shows it', await waitForPicture(page, 'extract', ref.steps[at].pictures));
+    await waitFor(page, () => window.zynStats.tones.length > 0, 5000);
+    const tones = await page.evaluate(() => window.zynStats.tones);
+    check('the first beep of the speaker sounds: its context runs as the tone starts',
+      tones.length > 0 && tones[0].state === 'running', JSON.stringify(tones));
+    const name = ref.files[0];
+    const offered = await waitFor(page, n => Array.from(document.querySelectorAll('#files a')).some(a => a.download === n), 5000, name);
+    const started = await page.evaluate(() => window.zynStats.downloads);
+    check(firefox ? `the extract ${name} waits in the bar, not downloaded at once (the download list would keep the keyboard)`
+      : `the extract ${name} is downloaded and listed in the bar`,
+      offered && (firefox ? started.length === 0 : started.includes(name)), started.join(','));
+    await press(page, 'PageDown');
+    check('after an extract the next PageDown turns the page', await waitForPicture(page, 'extract-page-down', ref.steps[at + 1].pictures));
+    const notes = await page.evaluate(() => window.zynStats.notes);
+    check('extract: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+  } finally {
+    await page.close();
+  }
+}
+
+// Firefox in a window of its own X server, the extract's key and the PageDown
+// after it typed as a reader types them (they reach whatever has the keyboard,
+// Firefox's download list too): the page keeps the keyboard, and the page turns.
+async function keysInWindow(url) {
+  console.log('window: Firefox in a window, the keys around an extract typed as a reader does');
+  const ref = reference(path.join(refsRoot, 'walk-extract'));
+  const at = ref.steps.findIndex(s => s.name === 'extract');
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-window-'));
+  const browser = await launchFirefox(puppeteer, { executablePath: firefoxPath, downloads, headed: true });
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(probe);
+    await page.setViewport({ width: 1024, height: 700 });
+    await page.goto(url);
+    if (!await follow(page, ref, at, 'window')) return;
+    // A click on the bar gives the page the keyboard (the magazine takes clicks on its screen only).
+    const [bx, by] = await page.evaluate(() => {
+      const r = document.getElementById('bar').getBoundingClientRect();
+      return [Math.round(window.mozInnerScreenX + r.right - 5), Math.round(window.mozInnerScreenY + r.top + 3)];
+    });
+    browser.xclick(bx, by);
+    await sleep(300);
+    await browser.xkeys('e');
+    check('window: the extract as the headless device shows it', await waitForPicture(page, 'window-extract', ref.steps[at].pictures));
+    await waitFor(page, () => document.querySelector('#files a') !== null, 5000);
+    await sleep(1000);  // time for a download list to open
+    const focused = await page.evaluate(() => document.hasFocus());
+    await browser.xkeys('Next');
+    check('window: after an extract the page keeps the keyboard, and the next PageDown turns the page',
+      await waitForPicture(page, 'window-page-down', ref.steps[at + 1].pictures, 5000) && focused, `the page has the keyboard: ${focused}`);
+  } finally {
+    await browser.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
     path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
@@ -949,7 +1031,8 @@ async function main() {
     const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
       ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
-      ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)]];
+      ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
+      ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)]];
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();

@@ -2,7 +2,7 @@
 // WebDriver BiDi (puppeteer-core), with a sound server of its own. Headless
 // Firefox starts no audio without one, so a PulseAudio with a null sink runs
 // beside it in a private folder, for this browser only, and goes with it.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -29,16 +29,42 @@ async function startSoundServer(dir) {
   return { socket, stop: async () => { child.kill(); await gone; } };
 }
 
+// An X server of our own (Xvfb), on the first free display it finds.
+async function startDisplay() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let said = '';
+  child.stderr.on('data', d => { said += d; });
+  const gone = new Promise(resolve => child.once('exit', code => resolve(code)));
+  const display = await new Promise((resolve, reject) => {
+    let buf = '';
+    child.stdio[3].on('data', d => {
+      buf += d;
+      if (buf.includes('\n')) resolve(':' + buf.trim());
+    });
+    gone.then(code => reject(new Error('Xvfb stopped (' + code + '): ' + said.trim())));
+    setTimeout(() => reject(new Error('Xvfb gave no display in 10 s')), 10000);
+  });
+  return { display, stop: async () => { child.kill(); await gone; } };
+}
+
 // Firefox with its downloads going to `downloads` without a question; the
 // download panel keeps its default (it opens at every download), as a reader has it.
-export async function launchFirefox(puppeteer, { executablePath, downloads }) {
+// With `headed`, Firefox shows its window on an X server of its own, and
+// browser.xkeys(...) types there as a reader does (xdotool): keys that reach
+// whatever has the keyboard, the download panel included.
+export async function launchFirefox(puppeteer, { executablePath, downloads, headed = false }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-pulse-'));
-  let sound;
+  let sound, x;
   try {
     sound = await startSoundServer(dir);
+    const env = { ...process.env, PULSE_SERVER: 'unix:' + sound.socket };
+    if (headed) {
+      x = await startDisplay();
+      env.DISPLAY = x.display;
+    }
     const browser = await puppeteer.launch({
-      browser: 'firefox', executablePath, protocol: 'webDriverBiDi', headless: true,
-      env: { ...process.env, PULSE_SERVER: 'unix:' + sound.socket },
+      browser: 'firefox', executablePath, protocol: 'webDriverBiDi', headless: !headed, env,
       extraPrefsFirefox: {
         'browser.download.folderList': 2,
         'browser.download.dir': downloads,
@@ -49,10 +75,21 @@ export async function launchFirefox(puppeteer, { executablePath, downloads }) {
     });
     const close = browser.close.bind(browser);
     browser.close = async () => {
-      try { await close(); } finally { await sound.stop(); fs.rmSync(dir, { recursive: true, force: true }); }
+      try { await close(); } finally {
+        if (x) await x.stop();
+        await sound.stop();
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
     };
+    if (x) {
+      const xdotool = (...a) => execFileSync('xdotool', a, { env }).toString().trim();
+      // The window takes the keyboard from a real click, as it would from the reader.
+      browser.xclick = (px, py) => { xdotool('mousemove', String(px), String(py), 'click', '1'); };
+      browser.xkeys = async (...keys) => { for (const k of keys) { xdotool('key', k); await sleep(50); } };
+    }
     return browser;
   } catch (e) {
+    if (x) await x.stop();
     if (sound) await sound.stop();
     fs.rmSync(dir, { recursive: true, force: true });
     throw e;

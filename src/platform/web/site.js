@@ -58,6 +58,11 @@ var Module = (function () {
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(e => note('no full screen: ' + e.message));
   }
 
+  // Firefox opens its list of downloads at every download, and the list keeps
+  // the keyboard until it is closed: the reader's next keys would be lost.
+  // There the reader's files wait in the bar, and a click on one saves it.
+  const downloadTakesKeyboard = /\bFirefox\//.test(navigator.userAgent);
+
   function download(blob, name) {
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
@@ -78,7 +83,7 @@ var Module = (function () {
     const g = c.getContext('2d');
     g.drawImage(screenCanvas, 0, 0);
     const name = 'ZYNSHOT' + shotNumber++ + '.PNG';
-    c.toBlob(b => { if (b) download(b, name); }, 'image/png');
+    c.toBlob(b => { if (b) files.keep(b, name); }, 'image/png');
   }
 
   // --- sound -------------------------------------------------------------------
@@ -95,7 +100,10 @@ var Module = (function () {
       return false;
     },
     // Browsers start audio only after a gesture: every key and click is one.
+    // The speaker's context is made at the first, so that it runs by the first
+    // beep (a context made at the beep itself starts too late for it).
     resume() {
+      if (!this.toneCtx && !closing && !programEnded && typeof AudioContext === 'function') this.toneCtx = new AudioContext();
       for (const c of [this.ctx, this.toneCtx]) if (c && c.state === 'suspended') c.resume().catch(() => {});
     },
 
@@ -334,13 +342,18 @@ var Module = (function () {
       if (this.working.includes(name.toLowerCase())) return;
       let bytes;
       try { bytes = Module.FS.readFile(FOLDER + '/' + name); } catch (e) { return; }  // gone meanwhile
-      const blob = new Blob([bytes], { type: 'application/octet-stream' });
-      download(blob, name);
+      this.keep(new Blob([bytes], { type: 'application/octet-stream' }), name);
+    },
+    // A file the reader made: saved at once, unless that takes the keyboard, and listed in the bar.
+    keep(blob, name) {
+      if (downloadTakesKeyboard) status(name + ' is ready: a click on it in the bar saves it');
+      else download(blob, name);
       const a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = name;
       a.textContent = name;
-      a.title = 'save ' + name + ' again';
+      a.title = downloadTakesKeyboard ? 'save ' + name : 'save ' + name + ' again';
+      a.addEventListener('click', () => setTimeout(() => a.blur(), 0));  // the keys stay the magazine's
       for (const old of filesBox.querySelectorAll('a')) if (old.download === name) old.remove();
       filesBox.appendChild(a);
     },
