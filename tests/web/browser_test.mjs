@@ -1011,6 +1011,55 @@ async function keysInWindow(url) {
   }
 }
 
+// Full screen takes Esc for the browser. Where the browser has the keyboard
+// lock (Chromium) the page asks for it and Esc stays the magazine's "back" in
+// full screen; where it has none (Firefox) Esc leaves full screen, and the bar says so.
+async function fullScreenEscape(browser, url) {
+  console.log('full screen: Esc, the magazine\'s "back"');
+  const ref = reference(path.join(refsRoot, 'walk-items'));
+  const back = ref.steps.findIndex(s => s.name === 'back-1');
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!await follow(page, ref, back, 'full')) return;
+    // The keyboard lock the page asks for, and what the browser answers.
+    await page.evaluate(() => {
+      window.zynLocks = [];
+      const k = navigator.keyboard;
+      if (!k || !k.lock) return;
+      const lock = k.lock;
+      k.lock = function (keys) {
+        const asked = { keys, granted: null };
+        window.zynLocks.push(asked);
+        return lock.call(this, keys).then(r => { asked.granted = true; return r; }, e => { asked.granted = false; throw e; });
+      };
+    });
+    await page.keyboard.down('Alt'); await page.keyboard.press('Enter'); await page.keyboard.up('Alt');
+    if (!check('full screen: Alt+Enter fills the screen', await waitFor(page, () => document.fullscreenElement !== null, 3000))) return;
+    const locks = await page.evaluate(() => !!(navigator.keyboard && navigator.keyboard.lock));
+    const said = await waitFor(page, () => /full screen/.test(document.getElementById('status').textContent), 3000);
+    const status = await page.evaluate(() => document.getElementById('status').textContent);
+    await press(page, 'Escape');
+    if (locks) {
+      const asked = await page.evaluate(() => window.zynLocks);
+      check('full screen: the page asks for the keyboard lock for Esc, and has it',
+        asked.length === 1 && JSON.stringify(asked[0].keys) === '["Escape"]' && asked[0].granted === true, JSON.stringify(asked));
+      check('...the bar says how to leave full screen (hold Esc)', said && /hold Esc/.test(status), status);
+      check('...Esc in full screen is the magazine\'s "back" (the keyboard lock)',
+        await waitForPicture(page, 'full-back', ref.steps[back].pictures, 5000) &&
+        await page.evaluate(() => document.fullscreenElement !== null));
+    } else {
+      check('full screen without a keyboard lock: the bar says Esc leaves it, and Alt+Enter', said && /keeps Esc.*Alt\+Enter/.test(status), status);
+      const left = await waitFor(page, () => document.fullscreenElement === null, 3000);
+      figures.push(`full screen: no keyboard lock in this browser; Esc ${left ? 'left full screen' : 'did not leave full screen'}`);
+    }
+    const notes = await page.evaluate(() => window.zynStats.notes);
+    check('full screen: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
     path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
@@ -1032,7 +1081,8 @@ async function main() {
       ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
       ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
-      ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)]];
+      ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)],
+      ['fullscreen', () => fullScreenEscape(browser, server.url)]];
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();

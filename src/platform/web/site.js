@@ -55,8 +55,23 @@ var Module = (function () {
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(e => note('no full screen: ' + e.message));
+    else if (stage.requestFullscreen) stage.requestFullscreen().then(keepEscape, e => note('no full screen: ' + e.message));
   }
+  // In full screen the browser takes Esc to leave it, and Esc is the
+  // magazine's "back". Where the browser lets a page keep Esc (the keyboard
+  // lock) the page keeps it, and the browser's own note says to hold Esc to
+  // leave; elsewhere the bar says what Esc does there.
+  function keepEscape() {
+    const noLock = 'in full screen this browser keeps Esc to leave it; Alt+Enter leaves it too';
+    if (!navigator.keyboard || typeof navigator.keyboard.lock !== 'function') { status(noLock); return; }
+    navigator.keyboard.lock(['Escape']).then(
+      () => status('in full screen Esc is the magazine\'s: hold Esc, or press Alt+Enter, to leave'),
+      () => status(noLock));
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard && typeof navigator.keyboard.unlock === 'function')
+      navigator.keyboard.unlock();
+  });
 
   // Firefox opens its list of downloads at every download, and the list keeps
   // the keyboard until it is closed: the reader's next keys would be lost.
