@@ -968,6 +968,10 @@ async function extractAndOn(browser, url) {
       offered && (firefox ? started.length === 0 : started.includes(name)), started.join(','));
     await press(page, 'PageDown');
     check('after an extract the next PageDown turns the page', await waitForPicture(page, 'extract-page-down', ref.steps[at + 1].pictures));
+    if (firefox) {
+      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      check('...and the bar still says how to save the extract', said.includes(name) && /click/.test(said), said);
+    }
     const notes = await page.evaluate(() => window.zynStats.notes);
     check('extract: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
   } finally {
@@ -1051,7 +1055,8 @@ async function fullScreenEscape(browser, url) {
     } else {
       check('full screen without a keyboard lock: the bar says Esc leaves it, and Alt+Enter', said && /keeps Esc.*Alt\+Enter/.test(status), status);
       const left = await waitFor(page, () => document.fullscreenElement === null, 3000);
-      figures.push(`full screen: no keyboard lock in this browser; Esc ${left ? 'left full screen' : 'did not leave full screen'}`);
+      const after = await page.evaluate(() => document.getElementById('status').textContent);
+      check('...Esc leaves full screen there, and out of it the bar says so still', left && /keeps Esc.*Alt\+Enter/.test(after), after);
     }
     const notes = await page.evaluate(() => window.zynStats.notes);
     check('full screen: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
@@ -1083,7 +1088,8 @@ async function main() {
       ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
       ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)],
       ['fullscreen', () => fullScreenEscape(browser, server.url)]];
-    const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
+    // The window part is Firefox's: its download list is what it looks for.
+    const only = args.only ? args.only.split(',') : parts.map(p => p[0]).filter(n => firefox || n !== 'window');
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();
   } catch (e) {
