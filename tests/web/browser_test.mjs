@@ -943,17 +943,28 @@ async function browserKeys(browser, url) {
   }
 }
 
+// A fresh page gone through the steps of a walk before its step `name` (there: whether it got there).
+async function pageBefore(browser, url, walkName, name, label) {
+  const ref = reference(path.join(refsRoot, walkName));
+  const at = ref.steps.findIndex(s => s.name === name);
+  const { page, log } = await newPage(browser);
+  await page.goto(url);
+  return { page, log, ref, at, there: await follow(page, ref, at, label) };
+}
+
+async function noComplaint(label, page, log) {
+  const notes = await page.evaluate(() => window.zynStats.notes);
+  check(`${label}: no complaint on the console`, notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+}
+
 // An extract with the PC speaker (device N): its first beep sounds (the
 // speaker's context runs as its first tone starts), the file is offered, and
 // the next PageDown turns the page.
 async function extractAndOn(browser, url) {
   console.log('extract: the speaker\'s first beep, and the keys after an extract');
-  const ref = reference(path.join(refsRoot, 'walk-extract'));
-  const at = ref.steps.findIndex(s => s.name === 'extract');
-  const { page, log } = await newPage(browser);
+  const { page, log, ref, at, there } = await pageBefore(browser, url, 'walk-extract', 'extract', 'extract');
   try {
-    await page.goto(url);
-    if (!await follow(page, ref, at, 'extract')) return;
+    if (!there) return;
     await press(page, 'e');
     check('extract: the review as the headless device shows it', await waitForPicture(page, 'extract', ref.steps[at].pictures));
     await waitFor(page, () => window.zynStats.tones.length > 0, 5000);
@@ -972,8 +983,7 @@ async function extractAndOn(browser, url) {
       const said = await page.evaluate(() => document.getElementById('status').textContent);
       check('...and the bar still says how to save the extract', said.includes(name) && /click/.test(said), said);
     }
-    const notes = await page.evaluate(() => window.zynStats.notes);
-    check('extract: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+    await noComplaint('extract', page, log);
   } finally {
     await page.close();
   }
@@ -1020,12 +1030,9 @@ async function keysInWindow(url) {
 // full screen; where it has none (Firefox) Esc leaves full screen, and the bar says so.
 async function fullScreenEscape(browser, url) {
   console.log('full screen: Esc, the magazine\'s "back"');
-  const ref = reference(path.join(refsRoot, 'walk-items'));
-  const back = ref.steps.findIndex(s => s.name === 'back-1');
-  const { page, log } = await newPage(browser);
+  const { page, log, ref, at: back, there } = await pageBefore(browser, url, 'walk-items', 'back-1', 'full');
   try {
-    await page.goto(url);
-    if (!await follow(page, ref, back, 'full')) return;
+    if (!there) return;
     // The keyboard lock the page asks for, and what the browser answers.
     await page.evaluate(() => {
       window.zynLocks = [];
@@ -1058,8 +1065,7 @@ async function fullScreenEscape(browser, url) {
       const after = await page.evaluate(() => document.getElementById('status').textContent);
       check('...Esc leaves full screen there, and out of it the bar says so still', left && /keeps Esc.*Alt\+Enter/.test(after), after);
     }
-    const notes = await page.evaluate(() => window.zynStats.notes);
-    check('full screen: no complaint on the console', notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+    await noComplaint('full screen', page, log);
   } finally {
     await page.close();
   }
