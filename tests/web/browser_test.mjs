@@ -1078,9 +1078,14 @@ async function main() {
   }
   const server = await startServer();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-downloads-'));
-  const browser = firefox ? await launchFirefox(puppeteer, { executablePath: firefoxPath, downloads }) : await puppeteer.launch({
+  const browser = await (firefox ? launchFirefox(puppeteer, { executablePath: firefoxPath, downloads }) : puppeteer.launch({
     executablePath: chromium, headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling'],
+  })).catch(e => {
+    server.stop();
+    fs.rmSync(downloads, { recursive: true, force: true });
+    console.error(`browser test: the browser did not start: ${e.message}`);
+    process.exit(2);
   });
   const started = Date.now();
   try {

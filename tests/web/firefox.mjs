@@ -9,6 +9,14 @@ import path from 'node:path';
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
+// A helper program's end: its exit status, or why it could not start (ENOENT: not installed).
+function ended(child) {
+  return new Promise(resolve => {
+    child.once('exit', code => resolve(code));
+    child.once('error', e => resolve(e.code));
+  });
+}
+
 // A PulseAudio of our own: no configuration read, nothing but a null sink and
 // its socket in `dir`. As root it runs all the same (it only warns).
 async function startSoundServer(dir) {
@@ -20,10 +28,11 @@ async function startSoundServer(dir) {
   { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let said = '';
   child.stderr.on('data', d => { said += d; });
-  const gone = new Promise(resolve => child.once('exit', code => resolve(code)));
+  const gone = ended(child);
   for (let i = 0; i < 100 && !fs.existsSync(socket); ++i) {
-    if (await Promise.race([gone.then(() => true), sleep(100).then(() => false)]))
-      throw new Error('the sound server (pulseaudio) stopped: ' + said.trim());
+    const code = await Promise.race([gone, sleep(100).then(() => undefined)]);
+    if (code === 'ENOENT') throw new Error('pulseaudio is not installed (scripts/install-deps test installs it)');
+    if (code !== undefined) throw new Error(`the sound server (pulseaudio) stopped (${code}): ${said.trim()}`);
   }
   if (!fs.existsSync(socket)) { child.kill(); throw new Error('the sound server (pulseaudio) made no socket in 10 s'); }
   return { socket, stop: async () => { child.kill(); await gone; } };
@@ -35,7 +44,7 @@ async function startDisplay() {
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let said = '';
   child.stderr.on('data', d => { said += d; });
-  const gone = new Promise(resolve => child.once('exit', code => resolve(code)));
+  const gone = ended(child);
   const display = await new Promise((resolve, reject) => {
     let buf = '';
     child.stdio[3].on('data', d => {
