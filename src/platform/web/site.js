@@ -60,8 +60,8 @@ var Module = (function () {
   // In full screen the browser takes Esc to leave it, and Esc is the
   // magazine's "back". Where the browser lets a page keep Esc (the keyboard
   // lock) the page keeps it, and the browser's own note says to hold Esc to
-  // leave; elsewhere the bar says what Esc does there.
-  // The bar is out of sight in full screen: what it says is there on the way out.
+  // leave; elsewhere the bar says what Esc does there (out of sight in full
+  // screen, it is read on the way out).
   function keepEscape() {
     const noLock = 'in full screen this browser keeps Esc to leave it; Alt+Enter leaves it too';
     if (!navigator.keyboard || typeof navigator.keyboard.lock !== 'function') { status(noLock); return; }
