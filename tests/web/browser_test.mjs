@@ -1019,6 +1019,11 @@ async function keysInWindow(url) {
     await browser.xkeys('Next');
     check('window: after an extract the page keeps the keyboard, and the next PageDown turns the page',
       await waitForPicture(page, 'window-page-down', ref.steps[at + 1].pictures, 5000) && focused, `the page has the keyboard: ${focused}`);
+    // The browser's own key, as a reader presses it: F5 reloads the page.
+    const loaded = await page.evaluate(() => performance.timeOrigin);
+    await browser.xkeys('F5');
+    check('window: F5 is the browser\'s, and reloads the page',
+      await waitFor(page, t => performance.timeOrigin !== t && window.zynStats && window.zynStats.milestones['device menu'], 10000, loaded));
   } finally {
     await browser.close();
     fs.rmSync(downloads, { recursive: true, force: true });
