@@ -6,18 +6,20 @@
 // every screen of the issue (web_reference --every-screen) and compares each.
 //
 //   node tests/web/browser_test.mjs --site DIR --ref DIR --break-ref DIR --every-ref DIR [--refs DIR]
-//                                   [--chromium PATH] [--only PARTS]
+//                                   [--chromium PATH] [--browser firefox [--firefox PATH]] [--only PARTS]
 //
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 // --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
-// page-faults; comma-separated), for a developer's quicker look.
+// page-faults, keys; comma-separated), for a developer's quicker look. Firefox
+// (tests/web/firefox.mjs) runs the parts that need no DevTools protocol.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { args, puppeteer, root } from './harness.mjs';
+import { launchFirefox } from './firefox.mjs';
 
 const site = path.resolve(args.site || path.join(root, 'build-web/site'));
 const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/walk'));
@@ -26,6 +28,9 @@ const breakRefDir = path.resolve(args['break-ref'] || path.join(root, 'build-web
 const refsRoot = path.resolve(args.refs || path.dirname(refDir));
 const everyRefDir = path.resolve(args['every-ref'] || path.join(root, 'build-web/reference/every'));
 const chromium = args.chromium || '/usr/bin/chromium';
+// --browser firefox runs Firefox ESR instead (--firefox PATH), over WebDriver BiDi.
+const firefox = args.browser === 'firefox';
+const firefoxPath = args.firefox || '/usr/bin/firefox-esr';
 const failDir = path.join(path.dirname(site), 'browser-failures');
 const probe = fs.readFileSync(path.join(root, 'tests/web/page_probe.js'), 'utf8');
 
@@ -141,7 +146,8 @@ async function watchCanvas(page, { hashes = [], frames = null, timeoutMs = 15000
 // of the headless device's has come, must be one of them, and they must move
 // (8 different ones, as the window test asks).
 async function checkMoving(page, name, frames) {
-  const got = await watchCanvas(page, { frames, timeoutMs: 6000 });
+  // Headless Firefox draws fewer frames on a busy machine: more time to see them there.
+  const got = await watchCanvas(page, { frames, timeoutMs: firefox ? 20000 : 6000 });
   check(`${name}: the moving picture's frames are the headless device's, and move`, got.seen >= 8 && got.strangers === 0,
     `${got.seen} of the headless device's ${frames.length} frames seen, ${got.strangers} others`);
   return got.seen;
@@ -182,8 +188,9 @@ async function newPage(browser, downloads) {
   const log = [];
   page.on('console', m => log.push(m.text()));
   page.on('pageerror', e => log.push('pageerror: ' + e.message));
-  const cdp = await page.createCDPSession();
-  if (downloads) await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // Firefox has no DevTools protocol: its downloads go where its launch said.
+  const cdp = firefox ? null : await page.createCDPSession();
+  if (downloads && cdp) await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   return { page, log, cdp };
 }
 
@@ -208,7 +215,7 @@ async function press(page, token) {
     else await page.mouse.move(x, y);
     return;
   }
-  const named = { Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
+  const named = { Escape: 'Escape', Enter: 'Enter', Space: ' ', Tab: 'Tab', Backspace: 'Backspace',
     ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight',
     PageUp: 'PageUp', PageDown: 'PageDown', Home: 'Home', End: 'End', Insert: 'Insert', Delete: 'Delete' };
   if (token === 'ShiftTab') { await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift'); return; }
@@ -227,6 +234,17 @@ function onlyReadersFiles(where, downloads, offered, made) {
     `offered ${offered.join(',')}; in the folder ${fs.readdirSync(downloads).join(',')}`);
 }
 
+// In Firefox the reader's files wait in the bar (its download list would keep
+// the keyboard), and the reader clicks one to save it; elsewhere they are saved at once.
+async function saveOffered(page, name) {
+  if (!firefox) return;
+  const link = `#files a[download="${name}"]`;
+  if (await waitFor(page, sel => document.querySelector(sel) !== null, 15000, link)) await page.click(link);
+}
+// What the page offered the reader: the downloads it started, in Firefox the links in the bar.
+const offeredNames = page => page.evaluate(ff => ff ? Array.from(document.querySelectorAll('#files a'), a => a.download)
+  : window.zynStats.downloads, firefox);
+
 function reference(dir) {
   const meta = JSON.parse(fs.readFileSync(path.join(dir, 'steps.json'), 'utf8'));
   for (const s of meta.steps) {
@@ -237,6 +255,7 @@ function reference(dir) {
 
 // Main-thread busy time over `ms`, as a share of one core.
 async function cpuShare(page, ms) {
+  if (firefox) { await sleep(ms); return null; }  // no such metrics over WebDriver BiDi
   const m0 = await page.metrics();
   await sleep(ms);
   const m1 = await page.metrics();
@@ -305,13 +324,16 @@ async function walk(browser, url, downloads) {
 
     if (stepIndex === 0) {
       const share = await cpuShare(page, 3000);
-      figures.push(`page CPU waiting at the device menu: ${(share * 100).toFixed(2)}% of one core`);
-      check('an idle page at the device menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+      if (share !== null) {
+        figures.push(`page CPU waiting at the device menu: ${(share * 100).toFixed(2)}% of one core`);
+        check('an idle page at the device menu costs under 2% of a core', share < 0.02, (share * 100).toFixed(2) + '%');
+      }
       // F12 saves the screen as a PNG download, and is not a key of the magazine.
       await page.keyboard.press('F12');
+      await saveOffered(page, 'ZYNSHOT0.PNG');
       const shot = path.join(downloads, 'ZYNSHOT0.PNG');
       for (let i = 0; i < 150 && !fs.existsSync(shot); ++i) await sleep(100);
-      const offered = await page.evaluate(() => window.zynStats.downloads.join(','));
+      const offered = (await offeredNames(page)).join(',');
       check('F12 saves the screen as ZYNSHOT0.PNG', fs.existsSync(shot) &&
         fs.readFileSync(shot).subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])),
         `downloads offered: ${offered}; in the folder: ${fs.readdirSync(downloads).join(',')}`);
@@ -319,7 +341,7 @@ async function walk(browser, url, downloads) {
     if (step.name === 'main-menu') {
       const share = await cpuShare(page, 3000);
       // Most of it is the player's: its worklet posts its position to the page every 128 samples.
-      figures.push(`page CPU waiting at the main menu, music playing: ${(share * 100).toFixed(2)}% of one core`);
+      if (share !== null) figures.push(`page CPU waiting at the main menu, music playing: ${(share * 100).toFixed(2)}% of one core`);
     }
     // The browser's pointer shows where the magazine draws no arrow of its own.
     if (['main-menu', 'advert-2', 'screen-shot'].includes(step.name)) {
@@ -347,7 +369,7 @@ async function walk(browser, url, downloads) {
     }
     if (step.name === 'scroller') {
       const share = await cpuShare(page, 2000);
-      figures.push(`page CPU while the scroller runs: ${(share * 100).toFixed(1)}% of one core`);
+      if (share !== null) figures.push(`page CPU while the scroller runs: ${(share * 100).toFixed(1)}% of one core`);
       const times = await page.evaluate(() => window.zynStats.presentTimes.slice());
       const recent = times.filter(x => x > times[times.length - 1] - 2500);
       const gaps = recent.slice(1).map((x, i) => x - recent[i]);
@@ -363,12 +385,13 @@ async function walk(browser, url, downloads) {
   // The reader's files: each offered as a download, the same bytes as the native program's.
   for (const name of ref.files) {
     const got = path.join(downloads, name);
+    await saveOffered(page, name);
     for (let i = 0; i < 150 && !fs.existsSync(got); ++i) await sleep(100);
     const want = fs.readFileSync(path.join(refDir, 'files', name));
     check(`the download ${name} equals the native program's file`, fs.existsSync(got) && fs.readFileSync(got).equals(want));
   }
 
-  onlyReadersFiles('walk', downloads, await page.evaluate(() => window.zynStats.downloads), ['ZYNSHOT0.PNG', ...ref.files]);
+  onlyReadersFiles('walk', downloads, await offeredNames(page), ['ZYNSHOT0.PNG', ...ref.files]);
 
   const end = await page.evaluate(() => ({
     ended: window.zynStats.ended, folder: window.Module.FS.readdir('.').filter(n => n !== '.' && n !== '..'),
@@ -892,16 +915,198 @@ async function pageFaults(browser, url) {
   await fullStorage(browser, url);
 }
 
+// --- the browser's own keys, and Firefox ---------------------------------------------
+
+// Key events as the browser delivers them, dispatched in the page: for each,
+// whether the page kept the browser from acting on it (defaultPrevented).
+async function prevented(page, strokes) {
+  return page.evaluate(strokes => strokes.map(([key, code, mods = '']) => {
+    const e = new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true,
+      ctrlKey: mods.includes('c'), altKey: mods.includes('a'), shiftKey: mods.includes('s') });
+    document.body.dispatchEvent(e);
+    return `${mods ? mods + '+' : ''}${key}:${e.defaultPrevented}`;
+  }), strokes);
+}
+
+// The shortcuts of the browser the magazine has no use for reach the browser
+// (and not the magazine: the title, which any key leaves, stays); the
+// magazine's own keys, with Alt too, do not.
+async function browserKeys(browser, url) {
+  console.log('keys: the browser\'s shortcuts reach the browser, the magazine\'s keys do not');
+  const ref = reference(refDir);
+  const { page, log } = await newPage(browser);
+  try {
+    await page.goto(url);
+    if (!check('keys: the device menu comes up', await atDeviceMenu(page, ref), log.join(' | '))) return;
+    await page.keyboard.press('n');
+    if (!check('keys: the title comes up', await waitForPicture(page, 'keys-title', ref.steps[1].pictures))) return;
+    const theirs = await prevented(page, [['F5', 'F5'], ['r', 'KeyR', 'c'], ['f', 'KeyF', 'c'], ['l', 'KeyL', 'c'],
+      ['F11', 'F11'], ['F1', 'F1'], ['F3', 'F3'], ['F6', 'F6'], ['t', 'KeyT', 'c'], ['w', 'KeyW', 'c'],
+      ['Tab', 'Tab', 'c'], ['PageDown', 'PageDown', 'c'], ['I', 'KeyI', 'cs'], ['ArrowLeft', 'ArrowLeft', 'a'],
+      ['d', 'KeyD', 'a'], ['1', 'Digit1', 'a'], ['1', 'Digit1', 'c'], ['+', 'Equal', 'cs'], ['0', 'Digit0', 'c']]);
+    check('the browser\'s shortcuts are left to the browser', theirs.every(s => s.endsWith(':false')),
+      theirs.filter(s => !s.endsWith(':false')).join(' '));
+    await sleep(500);
+    check('...and do not reach the magazine (the title stays)', await waitForPicture(page, 'keys-title-stays', ref.steps[1].pictures, 1000));
+    await page.keyboard.press(' ');
+    if (!check('keys: the main menu comes up', await waitForPicture(page, 'keys-main', ref.steps[2].pictures))) return;
+    const ours = await prevented(page, [['PageDown', 'PageDown'], [' ', 'Space'], ['Tab', 'Tab', 's'], ['Home', 'Home'],
+      ['/', 'Slash'], ["'", 'Quote'], ['Backspace', 'Backspace'], ['e', 'KeyE', 'a'], ['q', 'KeyQ', 'a'], ['2', 'Digit2']]);
+    check('the magazine\'s keys are kept from the browser (scrolling, focus, quick find, menus)',
+      ours.every(s => s.endsWith(':true')), ours.filter(s => !s.endsWith(':true')).join(' '));
+  } finally {
+    await page.close();
+  }
+}
+
+// A fresh page gone through the steps of a walk before its step `name` (there: whether it got there).
+async function pageBefore(browser, url, walkName, name, label) {
+  const ref = reference(path.join(refsRoot, walkName));
+  const at = ref.steps.findIndex(s => s.name === name);
+  const { page, log } = await newPage(browser);
+  await page.goto(url);
+  return { page, log, ref, at, there: await follow(page, ref, at, label) };
+}
+
+async function noComplaint(label, page, log) {
+  const notes = await page.evaluate(() => window.zynStats.notes);
+  check(`${label}: no complaint on the console`, notes.length === 0, notes.concat(log.filter(l => /^pageerror/.test(l))).join(' | '));
+}
+
+// An extract with the PC speaker (device N): its first beep sounds (the
+// speaker's context runs as its first tone starts), the file is offered, and
+// the next PageDown turns the page.
+async function extractAndOn(browser, url) {
+  console.log('extract: the speaker\'s first beep, and the keys after an extract');
+  const { page, log, ref, at, there } = await pageBefore(browser, url, 'walk-extract', 'extract', 'extract');
+  try {
+    if (!there) return;
+    await press(page, 'e');
+    check('extract: the review as the headless device shows it', await waitForPicture(page, 'extract', ref.steps[at].pictures));
+    await waitFor(page, () => window.zynStats.tones.length > 0, 5000);
+    const tones = await page.evaluate(() => window.zynStats.tones);
+    check('the first beep of the speaker sounds: its context runs as the tone starts',
+      tones.length > 0 && tones[0].state === 'running', JSON.stringify(tones));
+    const name = ref.files[0];
+    const offered = await waitFor(page, n => Array.from(document.querySelectorAll('#files a')).some(a => a.download === n), 5000, name);
+    const started = await page.evaluate(() => window.zynStats.downloads);
+    check(firefox ? `the extract ${name} waits in the bar, not downloaded at once (the download list would keep the keyboard)`
+      : `the extract ${name} is downloaded and listed in the bar`,
+      offered && (firefox ? started.length === 0 : started.includes(name)), started.join(','));
+    await press(page, 'PageDown');
+    check('after an extract the next PageDown turns the page', await waitForPicture(page, 'extract-page-down', ref.steps[at + 1].pictures));
+    if (firefox) {
+      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      check('...and the bar still says how to save the extract', said.includes(name) && /click/.test(said), said);
+    }
+    await noComplaint('extract', page, log);
+  } finally {
+    await page.close();
+  }
+}
+
+// Firefox in a window of its own X server, the extract's key and the PageDown
+// after it typed as a reader types them (they reach whatever has the keyboard,
+// Firefox's download list too): the page keeps the keyboard, and the page turns.
+async function keysInWindow(url) {
+  console.log('window: Firefox in a window, the keys around an extract typed as a reader does');
+  const ref = reference(path.join(refsRoot, 'walk-extract'));
+  const at = ref.steps.findIndex(s => s.name === 'extract');
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-window-'));
+  const browser = await launchFirefox(puppeteer, { executablePath: firefoxPath, downloads, headed: true });
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(probe);
+    await page.setViewport({ width: 1024, height: 700 });
+    await page.goto(url);
+    if (!await follow(page, ref, at, 'window')) return;
+    // A click on the bar gives the page the keyboard (the magazine takes clicks on its screen only).
+    const [bx, by] = await page.evaluate(() => {
+      const r = document.getElementById('bar').getBoundingClientRect();
+      return [Math.round(window.mozInnerScreenX + r.right - 5), Math.round(window.mozInnerScreenY + r.top + 3)];
+    });
+    browser.xclick(bx, by);
+    await sleep(300);
+    await browser.xkeys('e');
+    check('window: the extract as the headless device shows it', await waitForPicture(page, 'window-extract', ref.steps[at].pictures));
+    await waitFor(page, () => document.querySelector('#files a') !== null, 5000);
+    await sleep(1000);  // time for a download list to open
+    const focused = await page.evaluate(() => document.hasFocus());
+    await browser.xkeys('Next');
+    check('window: after an extract the page keeps the keyboard, and the next PageDown turns the page',
+      await waitForPicture(page, 'window-page-down', ref.steps[at + 1].pictures, 5000) && focused, `the page has the keyboard: ${focused}`);
+    // The browser's own key, as a reader presses it: F5 reloads the page.
+    const loaded = await page.evaluate(() => performance.timeOrigin);
+    await browser.xkeys('F5');
+    check('window: F5 is the browser\'s, and reloads the page',
+      await waitFor(page, t => performance.timeOrigin !== t && window.zynStats && window.zynStats.milestones['device menu'], 10000, loaded));
+  } finally {
+    await browser.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
+// Full screen takes Esc for the browser. Where the browser has the keyboard
+// lock (Chromium) the page asks for it and Esc stays the magazine's "back" in
+// full screen; where it has none (Firefox) Esc leaves full screen, and the bar says so.
+async function fullScreenEscape(browser, url) {
+  console.log('full screen: Esc, the magazine\'s "back"');
+  const { page, log, ref, at: back, there } = await pageBefore(browser, url, 'walk-items', 'back-1', 'full');
+  try {
+    if (!there) return;
+    // The keyboard lock the page asks for, and what the browser answers.
+    await page.evaluate(() => {
+      window.zynLocks = [];
+      const k = navigator.keyboard;
+      if (!k || !k.lock) return;
+      const lock = k.lock;
+      k.lock = function (keys) {
+        const asked = { keys, granted: null };
+        window.zynLocks.push(asked);
+        return lock.call(this, keys).then(r => { asked.granted = true; return r; }, e => { asked.granted = false; throw e; });
+      };
+    });
+    await page.keyboard.down('Alt'); await page.keyboard.press('Enter'); await page.keyboard.up('Alt');
+    if (!check('full screen: Alt+Enter fills the screen', await waitFor(page, () => document.fullscreenElement !== null, 3000))) return;
+    const locks = await page.evaluate(() => !!(navigator.keyboard && navigator.keyboard.lock));
+    const said = await waitFor(page, () => /full screen/.test(document.getElementById('status').textContent), 3000);
+    const status = await page.evaluate(() => document.getElementById('status').textContent);
+    await press(page, 'Escape');
+    if (locks) {
+      const asked = await page.evaluate(() => window.zynLocks);
+      check('full screen: the page asks for the keyboard lock for Esc, and has it',
+        asked.length === 1 && JSON.stringify(asked[0].keys) === '["Escape"]' && asked[0].granted === true, JSON.stringify(asked));
+      check('...the bar says how to leave full screen (hold Esc)', said && /hold Esc/.test(status), status);
+      check('...Esc in full screen is the magazine\'s "back" (the keyboard lock)',
+        await waitForPicture(page, 'full-back', ref.steps[back].pictures, 5000) &&
+        await page.evaluate(() => document.fullscreenElement !== null));
+    } else {
+      check('full screen without a keyboard lock: the bar says Esc leaves it, and Alt+Enter', said && /keeps Esc.*Alt\+Enter/.test(status), status);
+      const left = await waitFor(page, () => document.fullscreenElement === null, 3000);
+      const after = await page.evaluate(() => document.getElementById('status').textContent);
+      check('...Esc leaves full screen there, and out of it the bar says so still', left && /keeps Esc.*Alt\+Enter/.test(after), after);
+    }
+    await noComplaint('full screen', page, log);
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
-    path.join(everyRefDir, 'steps.json'), chromium]) {
+    path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
     if (!fs.existsSync(need)) { console.error(`browser test: ${need} is missing`); process.exit(2); }
   }
   const server = await startServer();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-downloads-'));
-  const browser = await puppeteer.launch({
+  const browser = await (firefox ? launchFirefox(puppeteer, { executablePath: firefoxPath, downloads }) : puppeteer.launch({
     executablePath: chromium, headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling'],
+  })).catch(e => {
+    server.stop();
+    fs.rmSync(downloads, { recursive: true, force: true });
+    console.error(`browser test: the browser did not start: ${e.message}`);
+    process.exit(2);
   });
   const started = Date.now();
   try {
@@ -912,8 +1117,11 @@ async function main() {
     const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
       ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
-      ['page-faults', () => pageFaults(browser, server.url)]];
-    const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
+      ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
+      ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)],
+      ['fullscreen', () => fullScreenEscape(browser, server.url)]];
+    // The window part is Firefox's: its download list is what it looks for.
+    const only = args.only ? args.only.split(',') : parts.map(p => p[0]).filter(n => firefox || n !== 'window');
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();
   } catch (e) {

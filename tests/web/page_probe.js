@@ -14,6 +14,7 @@
     presents: 0, draws: 0, milestones: {}, notes: [], downloads: [], ended: null,
     presentTimes: [], drawTimes: [],  // the last few hundred, for the frame pacing
     fetched: [], restored: 0,
+    tones: [],  // each tone the speaker started, with the state of its context then
   };
   window.zynStats = stats;
   const stamp = times => {
@@ -65,6 +66,12 @@
     page.ended = function (code, reported, ...rest) {
       stats.ended = { status: code, reported };
       return ended.call(this, code, reported, ...rest);
+    };
+    const audio = page.audio, tone = audio.tone;
+    audio.tone = function (hz, ...rest) {
+      const result = tone.call(this, hz, ...rest);
+      if (hz) stats.tones.push({ hz, state: this.toneCtx ? this.toneCtx.state : 'none' });
+      return result;
     };
     const files = page.files, bringIn = files.bringIn;
     files.bringIn = async function (path, ...rest) {

@@ -55,8 +55,29 @@ var Module = (function () {
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(e => note('no full screen: ' + e.message));
+    else if (stage.requestFullscreen) stage.requestFullscreen().then(keepEscape, e => note('no full screen: ' + e.message));
   }
+  // In full screen the browser takes Esc to leave it, and Esc is the
+  // magazine's "back". Where the browser lets a page keep Esc (the keyboard
+  // lock) the page keeps it, and the browser's own note says to hold Esc to
+  // leave; elsewhere the bar says what Esc does there (out of sight in full
+  // screen, it is read on the way out).
+  function keepEscape() {
+    const noLock = 'in full screen this browser keeps Esc to leave it; Alt+Enter leaves it too';
+    if (!navigator.keyboard || typeof navigator.keyboard.lock !== 'function') { status(noLock); return; }
+    navigator.keyboard.lock(['Escape']).then(
+      () => status('in full screen Esc is the magazine\'s: hold Esc, or press Alt+Enter, to leave'),
+      () => status(noLock));
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard && typeof navigator.keyboard.unlock === 'function')
+      navigator.keyboard.unlock();
+  });
+
+  // Firefox opens its list of downloads at every download, and the list keeps
+  // the keyboard until it is closed: the reader's next keys would be lost.
+  // There the reader's files wait in the bar, and a click on one saves it.
+  const downloadTakesKeyboard = /\bFirefox\//.test(navigator.userAgent);
 
   function download(blob, name) {
     const url = URL.createObjectURL(blob);
@@ -78,7 +99,7 @@ var Module = (function () {
     const g = c.getContext('2d');
     g.drawImage(screenCanvas, 0, 0);
     const name = 'ZYNSHOT' + shotNumber++ + '.PNG';
-    c.toBlob(b => { if (b) download(b, name); }, 'image/png');
+    c.toBlob(b => { if (b) files.keep(b, name); }, 'image/png');
   }
 
   // --- sound -------------------------------------------------------------------
@@ -97,7 +118,10 @@ var Module = (function () {
       return false;
     },
     // Browsers start audio only after a gesture: every key and click is one.
+    // The speaker's context is made at the first, so that it runs by the first
+    // beep (a context made at the beep itself starts too late for it).
     resume() {
+      if (!this.toneCtx && !closing && !programEnded && typeof AudioContext === 'function') this.toneCtx = new AudioContext();
       for (const c of [this.ctx, this.toneCtx]) if (c && c.state === 'suspended') c.resume().catch(() => {});
     },
 
@@ -206,6 +230,7 @@ var Module = (function () {
   window.addEventListener('keydown', () => {
     audio.resume();
     if (atDeviceMenu && !programEnded) status('');
+    atDeviceMenu = false;
   }, true);
   window.addEventListener('pointerdown', () => audio.resume(), true);
 
@@ -347,13 +372,18 @@ var Module = (function () {
       if (this.working.includes(name.toLowerCase())) return;
       let bytes;
       try { bytes = Module.FS.readFile(FOLDER + '/' + name); } catch (e) { return; }  // gone meanwhile
-      const blob = new Blob([bytes], { type: 'application/octet-stream' });
-      download(blob, name);
+      this.keep(new Blob([bytes], { type: 'application/octet-stream' }), name);
+    },
+    // A file the reader made: saved at once, unless that takes the keyboard, and listed in the bar.
+    keep(blob, name) {
+      if (downloadTakesKeyboard) status(name + ' is ready: a click on it in the bar saves it');
+      else download(blob, name);
       const a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = name;
       a.textContent = name;
-      a.title = 'save ' + name + ' again';
+      a.title = downloadTakesKeyboard ? 'save ' + name : 'save ' + name + ' again';
+      a.addEventListener('click', () => setTimeout(() => a.blur(), 0));  // the keys stay the magazine's
       for (const old of filesBox.querySelectorAll('a')) if (old.download === name) old.remove();
       filesBox.appendChild(a);
     },

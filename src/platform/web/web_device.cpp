@@ -42,6 +42,26 @@ int DigitOf(std::string_view code) {
   return -1;
 }
 
+// The browser's own shortcuts the magazine has no use for, which reach the
+// browser untouched: F1 to F11 (reload, find next, full screen...), Ctrl with
+// anything but the break (reload, find, the address bar, tabs), Alt with
+// anything but Enter (full screen) and the page's Alt-E and Alt-Q (back,
+// forward, the menus). AltGr arrives as Ctrl+Alt and types a character.
+bool BrowsersOwn(const KeyStroke& k) {
+  if (k.name == KeyName::Function) return k.number != 12;
+  const bool letter = k.name == KeyName::Letter;
+  if (k.ctrl && !k.alt) {
+    const bool isBreak = k.name == KeyName::Pause || k.name == KeyName::Cancel || k.name == KeyName::ScrollLock ||
+                         (letter && k.number == 'c' - 'a');
+    return !isBreak;
+  }
+  if (k.alt && !k.ctrl) {
+    const bool pages = letter && (k.number == 'e' - 'a' || k.number == 'q' - 'a');
+    return !(k.name == KeyName::Enter || pages);
+  }
+  return false;
+}
+
 }  // namespace
 
 WebDevice::WebDevice() : canvas_(kCanvasWidth * kCanvasHeight), rgba_(kCanvasWidth * kCanvasHeight) {
@@ -124,7 +144,7 @@ EM_BOOL WebDevice::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) 
 }
 
 // The key in the core's terms; true when the page must not act on it
-// (scrolling, focus, find, back).
+// (scrolling, focus, quick find), false for a key that is the browser's.
 bool WebDevice::HandleKeyDown(const EmscriptenKeyboardEvent& e) {
   if (e.metaKey) return false;  // the browser's and the desktop's own shortcuts
   const std::string_view key = e.key, code = e.code;
@@ -154,6 +174,7 @@ bool WebDevice::HandleKeyDown(const EmscriptenKeyboardEvent& e) {
     else if (int digit = DigitOf(code); digit >= 0) k.name = KeyName::Digit, k.number = digit;
   }
   if (key.size() == 1) k.typed = key[0];
+  if (BrowsersOwn(k)) return false;
   return KeyDown(k);
 }
 
