@@ -31,11 +31,11 @@ def fonts():
 
 def pictures():
     # Title: a green sunrise of rings over a dark sea.
-    pal = [(0, i // 4, i // 8) if i < 128 else (i % 64, 63, i % 32) for i in range(256)]
+    pal = [(0, i // 2, i) if i < 64 else (63 - i // 4, 20 + i % 40, (i * 3) % 64) for i in range(256)]
     def title(x, y):
         if y > 140:
-            return 8 + (y - 140) // 4
-        return 128 + int(((x - 160) ** 2 + (y - 140) ** 2) ** 0.5) // 6 % 100
+            return 10 + (y - 140) // 2 + (x // 16 + y) % 3
+        return 128 + int(((x - 160) ** 2 + (y - 140) ** 2) ** 0.5) // 6 % 20 * 6
     png(path('pictures', 'title.png'), 320, 200, title, pal)
     # Adverts 2 and 4: checks and horizontal bands, 199 rows.
     pal2 = [(i % 64, 20, 40 - i % 40) for i in range(256)]
