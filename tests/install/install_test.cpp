@@ -20,6 +20,7 @@
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
+#include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -107,8 +108,8 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
     EXPECT_TRUE(ReadAll(usr / "share/zynmag/ZYN93-05.DAT") == shots) << "the build's screen-shot file";
 
     const std::string desktop = ReadAll(usr / "share/applications/zynmag.desktop");
-    for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=zynmag\n", "\nIcon=zynmag\n",
-                             "\nTerminal=false\n", "\nCategories=Game;"})
+    for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=zynmag %f\n", "\nIcon=zynmag\n",
+                             "\nTerminal=false\n", "\nCategories=Game;", "\nMimeType=application/x-zynmag-issue;\n"})
       EXPECT_NE(desktop.find(line), std::string::npos) << line;
 
     for (int size : {48, 128, 256}) {
@@ -264,6 +265,37 @@ TEST_F(Installed, InstalledMagazineFindsItsScreenShotsFromAnyFolder) {
     if (c.installed) {
       EXPECT_TRUE(ReadAll(installedCopy) == ReadAll(spare));
     }
+  }
+}
+
+// --- The issue file's type on the desktop ------------------------------------
+
+// The installed type, compiled by shared-mime-info as a desktop does: a file
+// named NAME.zyn, or one that begins with the issue file's magic, is an issue
+// (the type the desktop entry names, see EveryFileIsInItsPlace).
+TEST_F(Installed, IssueFilesAreATypeTheDesktopEntryOpens) {
+  ZYN_NEED_TOOL(Shell("command -v update-mime-database >/dev/null").first == 0,
+                "update-mime-database (shared-mime-info) is not installed");
+  const std::string magic = "ZYNISSUE";
+  for (const fs::path& usr : Trees()) {
+    SCOPED_TRACE(usr.string());
+    ASSERT_TRUE(fs::is_regular_file(usr / "share/mime/packages/zynmag.xml"));
+    // The database is compiled in a copy, as the package's trigger does under /usr/share.
+    const test::TempDir share("mime");
+    fs::create_directories(share.path / "mime");
+    fs::copy(usr / "share/mime/packages", share.path / "mime/packages");
+    auto [st, errors] = Shell("XDG_DATA_HOME=" + Quote(share.path) + " XDG_DATA_DIRS=" + Quote(share.path) +
+                              " update-mime-database " + Quote(share.path / "mime") + " 2>&1 >/dev/null");
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(errors, "") << "the type's XML is not what shared-mime-info reads";
+    EXPECT_NE(ReadAll(share.path / "mime/globs2").find(":application/x-zynmag-issue:*.zyn\n"), std::string::npos)
+        << ReadAll(share.path / "mime/globs2");
+    // The magic file: a section for the type, then ">0=", the value's length (two bytes, big-endian) and the value.
+    const std::string compiled = ReadAll(share.path / "mime/magic");
+    const size_t section = compiled.find(":application/x-zynmag-issue]\n");
+    ASSERT_NE(section, std::string::npos) << "no magic for the type";
+    const std::string match = std::string(">0=") + char(0) + char(magic.size()) + magic + "\n";
+    EXPECT_EQ(compiled.find(match, section), compiled.find(']', section) + 2) << "the magic is not the file's first bytes";
   }
 }
 
