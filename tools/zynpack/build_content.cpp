@@ -325,6 +325,32 @@ std::vector<fs::path> ListShots(const fs::path& dir, Diag& diag) {
   return out;
 }
 
+std::vector<uint8_t> LoadShots(const fs::path& dir, Diag& diag) {
+  if (!fs::is_directory(dir)) {
+    diag.Error(dir, 0, "no screen-shot folder");
+    return {};
+  }
+  std::vector<uint8_t> dat;
+  const std::vector<fs::path> shots = ListShots(dir, diag);
+  for (const fs::path& p : shots) {
+    IndexedImage img;
+    std::string err;
+    if (!ReadIndexedPng(p, img, err)) {
+      diag.Error(p, 0, err);
+      continue;
+    }
+    if (img.width != 320 || img.height != 200) {
+      diag.Error(p, 0, "picture is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                           "; a screen shot is 320x200");
+      continue;
+    }
+    dat.insert(dat.end(), img.palette.begin(), img.palette.end());
+    dat.insert(dat.end(), img.pixels.begin(), img.pixels.end());
+  }
+  if (!diag.Failed() && shots.empty()) diag.Error(dir, 0, "no screen shots (NN-name.png) in the folder");
+  return dat;
+}
+
 // ---- The whole issue ----------------------------------------------------------
 
 void LoadIssue(const fs::path& srcdir, IssueData& issue, Diag& diag) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "embedded/explode.h"
+#include "embedded/issue_file.h"
 #include "zynpack/implode.h"
 
 namespace zynpack {
@@ -79,57 +80,6 @@ void Literal(std::ostream& o, const void* data, size_t n, const char* indent = "
   o << '"';
 }
 
-std::string Name(const std::string& prefix, size_t i) { return prefix + std::to_string(i); }
-
-void Bytes(std::ostream& o, const std::string& name, const void* data, size_t n) {
-  o << "const uint8_t " << name << "[" << n + 1 << "] =\n    ";
-  Literal(o, data, n);
-  o << ";\n";
-}
-
-std::string View(const std::string& s) {
-  std::ostringstream o;
-  o << "std::string_view(";
-  Literal(o, s.data(), s.size(), "        ");
-  o << ", " << s.size() << ")";
-  return o.str();
-}
-
-std::string Span(const std::string& name, size_t n) {
-  return "std::span<const uint8_t>(" + name + ", " + std::to_string(n) + ")";
-}
-std::string FixedSpan(const std::string& name, size_t n) {
-  return "std::span<const uint8_t, " + std::to_string(n) + ">(" + name + ", " + std::to_string(n) + ")";
-}
-
-std::string Real(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
-
-void Parts(std::ostream& o, const std::string& prefix, const std::vector<BlobOut>& parts) {
-  for (size_t i = 0; i < parts.size(); ++i) Bytes(o, Name(prefix, i), parts[i].bytes.data(), parts[i].bytes.size());
-  if (parts.empty()) return;
-  o << "const zyn::ImplodedBlob " << prefix << "Parts[] = {\n";
-  for (size_t i = 0; i < parts.size(); ++i)
-    o << "    {" << Span(Name(prefix, i), parts[i].bytes.size()) << ", " << parts[i].plainSize << "u},\n";
-  o << "};\n";
-}
-
-std::string FileInit(const char* fileName, const std::string& prefix, const std::vector<BlobOut>& parts) {
-  std::string s = std::string("{\"") + fileName + "\", ";
-  s += parts.empty() ? "{}" : "std::span<const zyn::ImplodedBlob>(" + prefix + "Parts)";
-  return s + "}";
-}
-
-std::string PictureInit(const std::string& prefix, const BlobOut& b, const PictureData& pic) {
-  return "{{" + Span(prefix, b.bytes.size()) + ", " + std::to_string(b.plainSize) + "u}, " +
-         std::to_string(pic.rows) + ", " + FixedSpan(prefix + "Palette", 768) + "}";
-}
-
 }  // namespace
 
 bool CompressIssue(const IssueData& issue, CompressedIssue& out, std::string& error, unsigned threads) {
@@ -167,98 +117,103 @@ bool CompressIssue(const IssueData& issue, CompressedIssue& out, std::string& er
   return true;
 }
 
-std::string EmitIssueSource(const IssueData& issue, const CompressedIssue& b, const std::string& symbol,
-                            const std::string& origin) {
+std::vector<uint8_t> PackIssue(const IssueData& issue, const CompressedIssue& b, std::span<const uint8_t> shots) {
+  // The program's Issue over the builder's bytes, written by the one writer.
+  auto blobs = [](const std::vector<BlobOut>& parts) {
+    std::vector<zyn::ImplodedBlob> out;
+    for (const BlobOut& p : parts) out.push_back({p.bytes, p.plainSize});
+    return out;
+  };
+  const std::vector<zyn::ImplodedBlob> music = blobs(b.music), index = blobs(b.index), text = blobs(b.text);
+  std::vector<std::vector<zyn::MenuItemDef>> items;
+  std::vector<zyn::MenuDef> menus;
+  for (const MenuData& m : issue.menus) {
+    auto& list = items.emplace_back();
+    for (const MenuItemData& it : m.items) list.push_back({it.title, uint8_t(it.kind), it.argument});
+  }
+  for (size_t i = 0; i < issue.menus.size(); ++i) menus.push_back({issue.menus[i].number, items[i]});
+  std::vector<zyn::Article> articles;
+  for (const ArticleData& a : issue.articles)
+    articles.push_back({a.id, std::span(reinterpret_cast<const uint8_t*>(a.text.data()), a.text.size())});
+  auto picture = [](const BlobOut& blob, const PictureData& pic) {
+    return zyn::Picture{{blob.bytes, blob.plainSize}, pic.rows, std::span<const uint8_t, 768>(pic.palette)};
+  };
+  auto chars = [](const std::string& s) {
+    return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  };
+  zyn::Issue is{
+      .magazineName = issue.magazineName,
+      .issueLabel = issue.issueLabel,
+      .musicFile = {"ZYNISSUE.MUS", music},
+      .indexFile = {"zynissue.idx", index},
+      .textFile = {"zynissue.txt", text},
+      .startupScreen = std::span<const uint8_t, 4000>(issue.startupScreen.data(), 4000),
+      .staffImage = issue.staffImage,
+      .staffHeader = std::span<const uint8_t, 160>(issue.staffHeader.data(), 160),
+      .staffFooter = std::span<const uint8_t, 160>(issue.staffFooter.data(), 160),
+      .closingLines = {issue.closingLines[0], issue.closingLines[1], issue.closingLines[2]},
+      .menus = menus,
+      .otherEntryTitle = issue.otherEntryTitle,
+      .articles = articles,
+      .title = picture(b.title, issue.title),
+      .advert2 = picture(b.advert2, issue.advert2),
+      .advert4 = picture(b.advert4, issue.advert4),
+      .scroller = picture(b.scroller, issue.scroller),
+      .scrollerText = chars(issue.scrollerText),
+      .menuBackground = std::span<const uint8_t, 64000>(issue.menuBackground.data(), 64000),
+      .pageBackground = std::span<const uint8_t, 64000>(issue.pageBackground.data(), 64000),
+      .fontTable = std::span<const uint8_t, 1056>(issue.fontTable),
+      .reviewCount = uint16_t(issue.reviewCount),
+      .textLineCount = uint32_t(issue.textLineCount),
+      .shots = shots,
+  };
+  for (int g = 0; g < 12; ++g) {
+    is.groups[g] = {issue.groupCodes[g], issue.groupNames[g]};
+    is.carried[g] = {issue.carriedBytes[g], issue.carriedScores[g]};
+  }
+  for (int t = 0; t < 18; ++t) is.gameTypes[t] = issue.gameTypes[t];
+  for (int i = 1; i <= 2; ++i) is.sortOrderNames[i] = issue.sortOrderNames[i];
+  is.reviewMenuBySortOrder = issue.reviewMenuBySortOrder;
+  return zyn::WriteIssueFile(is);
+}
+
+std::string EmitIssueSource(std::span<const uint8_t> file, const std::string& symbol, const std::string& origin) {
   std::ostringstream o;
   o << "// Generated by `zynpack build` from " << origin << ".\n"
     << "// Do not edit: change the issue's sources and rebuild.\n"
-    << "#include <cstdint>\n#include <span>\n#include <string_view>\n\n"
-    << "#include \"embedded/issue.h\"\n\n"
-    << "namespace {\n\n";
-
-  Parts(o, "kMusic", b.music);
-  Parts(o, "kIndex", b.index);
-  Parts(o, "kText", b.text);
-
-  const std::pair<const char*, std::pair<const BlobOut*, const PictureData*>> pictures[] = {
-      {"kTitle", {&b.title, &issue.title}},
-      {"kAdvert2", {&b.advert2, &issue.advert2}},
-      {"kAdvert4", {&b.advert4, &issue.advert4}},
-      {"kScroller", {&b.scroller, &issue.scroller}},
-  };
-  for (const auto& [name, p] : pictures) {
-    Bytes(o, name, p.first->bytes.data(), p.first->bytes.size());
-    Bytes(o, std::string(name) + "Palette", p.second->palette.data(), 768);
-  }
-  Bytes(o, "kMenuBackground", issue.menuBackground.data(), issue.menuBackground.size());
-  Bytes(o, "kPageBackground", issue.pageBackground.data(), issue.pageBackground.size());
-  Bytes(o, "kStartupScreen", issue.startupScreen.data(), issue.startupScreen.size());
-  Bytes(o, "kStaffImage", issue.staffImage.data(), issue.staffImage.size());
-  Bytes(o, "kStaffHeader", issue.staffHeader.data(), issue.staffHeader.size());
-  Bytes(o, "kStaffFooter", issue.staffFooter.data(), issue.staffFooter.size());
-  Bytes(o, "kFontTable", issue.fontTable.data(), issue.fontTable.size());
-  Bytes(o, "kScrollerText", issue.scrollerText.data(), issue.scrollerText.size());
-
-  for (const ArticleData& a : issue.articles) Bytes(o, Name("kArticle", a.id), a.text.data(), a.text.size());
-  o << "const zyn::Article kArticles[] = {\n";
-  for (const ArticleData& a : issue.articles)
-    o << "    {" << int(a.id) << ", " << Span(Name("kArticle", a.id), a.text.size()) << "},\n";
-  if (issue.articles.empty()) o << "    {0, {}},\n";
-  o << "};\n\n";
-
-  for (const MenuData& m : issue.menus) {
-    o << "const zyn::MenuItemDef kMenu" << int(m.number) << "Items[] = {\n";
-    for (const MenuItemData& it : m.items)
-      o << "    {" << View(it.title) << ", " << int(it.kind) << ", " << int(it.argument) << "},\n";
-    o << "};\n";
-  }
-  o << "const zyn::MenuDef kMenus[] = {\n";
-  for (const MenuData& m : issue.menus)
-    o << "    {" << int(m.number) << ", std::span<const zyn::MenuItemDef>(kMenu" << int(m.number) << "Items)},\n";
-  o << "};\n\n";
-
-  o << "const zyn::Issue kIssue = {\n"
-    << "    .magazineName = " << View(issue.magazineName) << ",\n"
-    << "    .issueLabel = " << View(issue.issueLabel) << ",\n"
-    << "    .musicFile = " << FileInit("ZYNISSUE.MUS", "kMusic", b.music) << ",\n"
-    << "    .indexFile = " << FileInit("zynissue.idx", "kIndex", b.index) << ",\n"
-    << "    .textFile = " << FileInit("zynissue.txt", "kText", b.text) << ",\n"
-    << "    .startupScreen = " << FixedSpan("kStartupScreen", 4000) << ",\n"
-    << "    .staffImage = " << Span("kStaffImage", issue.staffImage.size()) << ",\n"
-    << "    .staffHeader = " << FixedSpan("kStaffHeader", 160) << ",\n"
-    << "    .staffFooter = " << FixedSpan("kStaffFooter", 160) << ",\n"
-    << "    .closingLines = {" << View(issue.closingLines[0]) << ",\n        " << View(issue.closingLines[1])
-    << ",\n        " << View(issue.closingLines[2]) << "},\n";
-  o << "    .groups = {{\n";
-  for (int g = 0; g < 12; ++g) o << "        {" << View(issue.groupCodes[g]) << ", " << View(issue.groupNames[g]) << "},\n";
-  o << "    }},\n    .carried = {{\n";
-  for (int g = 0; g < 12; ++g)
-    o << "        {" << issue.carriedBytes[g] << ", " << Real(issue.carriedScores[g]) << "},\n";
-  o << "    }},\n    .gameTypes = {\n";
-  for (int t = 0; t < 18; ++t) o << "        " << View(issue.gameTypes[t]) << ",\n";
-  o << "    },\n"
-    << "    .sortOrderNames = {std::string_view(), " << View(issue.sortOrderNames[1]) << ", "
-    << View(issue.sortOrderNames[2]) << "},\n"
-    << "    .reviewMenuBySortOrder = {" << int(issue.reviewMenuBySortOrder[0]) << ", "
-    << int(issue.reviewMenuBySortOrder[1]) << ", " << int(issue.reviewMenuBySortOrder[2]) << "},\n"
-    << "    .menus = std::span<const zyn::MenuDef>(kMenus),\n"
-    << "    .otherEntryTitle = " << View(issue.otherEntryTitle) << ",\n"
-    << "    .articles = std::span<const zyn::Article>(kArticles, " << issue.articles.size() << "),\n";
-  for (const auto& [name, p] : pictures) {
-    std::string field = name + 1;  // kTitle -> title
-    field[0] = char(std::tolower(field[0]));
-    o << "    ." << field << " = " << PictureInit(name, *p.first, *p.second) << ",\n";
-  }
-  o << "    .scrollerText = " << Span("kScrollerText", issue.scrollerText.size()) << ",\n"
-    << "    .menuBackground = " << FixedSpan("kMenuBackground", 64000) << ",\n"
-    << "    .pageBackground = " << FixedSpan("kPageBackground", 64000) << ",\n"
-    << "    .fontTable = " << FixedSpan("kFontTable", 1056) << ",\n"
-    << "    .reviewCount = " << issue.reviewCount << ",\n"
-    << "    .textLineCount = " << issue.textLineCount << ",\n"
-    << "};\n\n"
-    << "}  // namespace\n\n"
-    << "const zyn::Issue& " << symbol << "() { return kIssue; }\n";
+    << "#include <cstdint>\n#include <memory>\n#include <vector>\n\n"
+    << "#include \"embedded/issue_file.h\"\n\n"
+    << "namespace {\n\n"
+    << "// The issue file, as `zynpack pack` writes it.\n"
+    << "const uint8_t kIssueFile[" << file.size() + 1 << "] =\n    ";
+  Literal(o, file.data(), file.size());
+  o << ";\n\n}  // namespace\n\n"
+    << "// Read at the first use through the reader every issue file goes through.\n"
+    << "const zyn::Issue& " << symbol << "() {\n"
+    << "  static const std::unique_ptr<zyn::LoadedIssue> issue =\n"
+    << "      zyn::ReadIssueFile(std::vector<uint8_t>(kIssueFile, kIssueFile + " << file.size() << "));\n"
+    << "  return issue->issue();\n"
+    << "}\n";
   return o.str();
+}
+
+bool BuildIssueFile(const std::filesystem::path& srcdir, std::vector<uint8_t>& file, Diag& diag, std::string& error,
+                    unsigned threads) {
+  IssueData issue;
+  LoadIssue(srcdir, issue, diag);
+  std::vector<uint8_t> shots;
+  if (issue.shotPictures >= 0) shots = LoadShots(srcdir / "shots", diag);
+  if (diag.Failed()) return false;
+  CompressedIssue blobs;
+  if (!CompressIssue(issue, blobs, error, threads)) return false;
+  try {
+    file = PackIssue(issue, blobs, shots);
+    zyn::ReadIssueFile(file);
+  } catch (const zyn::IssueFileError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 std::string Summary(const IssueData& issue, const CompressedIssue& b) {
