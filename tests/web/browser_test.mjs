@@ -11,7 +11,7 @@
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 // --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
-// page-faults; comma-separated), for a developer's quicker look.
+// page-faults, issues; comma-separated), for a developer's quicker look.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -19,6 +19,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { issueFiles } from './issue_files_part.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(path.join(root, 'web', 'package.json'));
@@ -896,7 +897,8 @@ async function main() {
     const parts = [['walk', () => walk(browser, server.url, downloads)], ['every', () => everyScreen(browser, server.url)],
       ['clicks', () => menuClicks(browser, server.url)], ['quiet', () => quiet(browser, server.url)],
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
-      ['page-faults', () => pageFaults(browser, server.url)]];
+      ['page-faults', () => pageFaults(browser, server.url)],
+      ['issues', () => issueFiles(browser, server.url, site, refsRoot, { check, newPage, waitFor, follow, reference, sleep })]];
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]);
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');
     for (const [name, run] of parts) if (only.includes(name)) await run();

@@ -6,11 +6,16 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/run_issue.h"
 #include "common/dos_files.h"
+#include "common/issue_format.h"
 #include "embedded/issue.h"
+#include "embedded/issue_file.h"
 #include "platform/terminal_echo.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_files.h"
@@ -20,6 +25,7 @@
 EM_JS(void, zyn_page_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, zyn_page_milestone, (const char* what), { Module.zynPage.milestone(UTF8ToString(what)); });
 EM_JS(void, zyn_page_ended, (int status, int reported), { Module.zynPage.ended(status, !!reported); });
+EM_JS(void, zyn_page_refused, (const char* line), { window.zynIssues.refused(UTF8ToString(line)); });
 
 namespace zyn::web {
 
@@ -32,10 +38,39 @@ void ShowFailure(WebDevice& device, const std::string& text) {
   device.Present(true);
 }
 
+// The issue file the page wrote into the program's file system: a regular
+// file of at most the size an issue file may have.
+std::vector<uint8_t> ReadIssueBytes(const char* path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw IssueFileError("not a file");
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > issue_format::kMaxFileSize)
+    throw IssueFileError(std::to_string(size) + " bytes; an issue file has at most " +
+                         std::to_string(issue_format::kMaxFileSize));
+  std::vector<uint8_t> bytes(size);
+  std::FILE* f = std::fopen(path, "rb");
+  const bool read = f && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) std::fclose(f);
+  if (!read) throw IssueFileError("cannot be read");
+  return bytes;
+}
+
 }  // namespace
 
-int RunBrowserMagazine() {
-  const Issue& issue = TheIssue();
+int RunBrowserMagazine(const char* issueFile) {
+  // The issue file the page chose (issue_files.js), or the issue the program carries.
+  std::unique_ptr<LoadedIssue> loaded;
+  if (issueFile) {
+    try {
+      loaded = ReadIssueFile(ReadIssueBytes(issueFile));
+    } catch (const IssueFileError& e) {
+      const std::string line = std::filesystem::path(issueFile).filename().string() + ": " + e.what();
+      std::fprintf(stderr, "zynmag: %s\n", line.c_str());
+      zyn_page_refused(line.c_str());
+      return 2;
+    }
+  }
+  const Issue& issue = loaded ? loaded->issue() : TheIssue();
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
   zyn_page_title(title.c_str());
   OfferWrittenFiles({std::string(issue.musicFile.name), std::string(issue.indexFile.name),
