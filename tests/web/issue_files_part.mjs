@@ -32,10 +32,10 @@ export async function issueFiles(browser, url, site, refsRoot, t) {
       await t.waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
       const requests = [];
       page.on('request', r => requests.push(r.method() + ' ' + r.url()));
-      const fresh = page.waitForNavigation();
+      const fresh = page.waitForNavigation({ timeout: 15000 }).then(() => true, () => false);
       await (await page.$('#open-file')).uploadFile(path.join(site, 'second.zyn'));
-      await fresh;
-      if (await t.follow(page, ref, 3, 'issue-opened'))
+      if (!await fresh) t.check('"Open issue...": the page starts afresh with the file', false);
+      else if (await t.follow(page, ref, 3, 'issue-opened'))
         t.check('"Open issue...": the file read, its main menu as the headless device shows it', true);
       t.check('...under its own title', (await page.title()) === title, await page.title());
       t.check('...and the file sent nowhere: only the page\'s own files asked for',
@@ -50,10 +50,10 @@ export async function issueFiles(browser, url, site, refsRoot, t) {
       const { page } = await t.newPage(browser);
       await page.goto(url);
       await t.waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
-      const fresh = page.waitForNavigation();
+      const fresh = page.waitForNavigation({ timeout: 15000 }).then(() => true, () => false);
       await drop(page, 'dropped.zyn', second);
-      await fresh;
-      if (await t.follow(page, ref, 3, 'issue-dropped'))
+      if (!await fresh) t.check('a .zyn dropped on the page: the page starts afresh with it', false);
+      else if (await t.follow(page, ref, 3, 'issue-dropped'))
         t.check('a .zyn dropped on the page: read, its main menu as the headless device shows it', true);
       await page.close();
     }
@@ -77,9 +77,9 @@ export async function issueFiles(browser, url, site, refsRoot, t) {
       } else {
         await page.goto(url);
         await t.waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
-        const fresh = page.waitForNavigation();
+        const fresh = page.waitForNavigation({ timeout: 15000 }).then(() => true, () => false);
         await (await page.$('#open-file')).uploadFile(path.join(work, how));
-        await fresh;
+        if (!await fresh) t.check(`${what}: the page starts afresh with the file`, false);
       }
       const said = await t.waitFor(page, () => !document.getElementById('issue-problem').hidden, 10000);
       await t.sleep(500);
