@@ -68,8 +68,9 @@ inline constexpr uint32_t kMaxMenus = 6;
 inline constexpr uint32_t kMaxMenuItems = 31;
 inline constexpr size_t kMaxTitleBytes = 255;
 
-// Articles, in ascending id.
+// Articles, in ascending id (a page id from kFirstArticlePage to 255).
 inline constexpr uint32_t kMaxArticles = 255;
+inline constexpr uint8_t kFirstArticlePage = 171;
 inline constexpr uint32_t kMaxArticleBytes = 65533;
 
 // Files: the music, index and text files in that order; per file a u8 name

@@ -167,6 +167,9 @@ void Articles(Cursor c, std::vector<Article>& articles) {
   for (uint32_t a = 0; a < n; ++a) {
     const std::string what = "article entry " + std::to_string(a + 1);
     const uint8_t id = c.U8(what + "'s id");
+    if (id < fmt::kFirstArticlePage)
+      c.Fail(what + " is page " + std::to_string(id) + "; articles are pages " +
+             std::to_string(fmt::kFirstArticlePage) + " to 255");
     if (!articles.empty() && id <= articles.back().id)
       c.Fail(what + " is page " + std::to_string(id) + ", after page " + std::to_string(articles.back().id) +
              ": articles go in ascending pages, each once");
@@ -187,7 +190,7 @@ void Files(Cursor c, Issue& is, std::array<std::vector<ImplodedBlob>, 3>& parts,
     const std::string_view name = c.Text(what + "'s name", 1, fmt::kMaxNameBytes);
     if (!IsDosFileName(name)) c.Fail(what + "'s name \"" + Shown(name) + "\" is not a DOS 8.3 file name");
     if (!SameName(name, kFileNames[f]))
-      c.Fail(what + " is named " + std::string(name) + "; the " + kFileRoles[f] + " is " + kFileNames[f]);
+ c.Fail(what + " is named " + Shown(name) + "; the " + kFileRoles[f] + " is " + kFileNames[f]);
     const uint32_t count = c.Count(std::string(name) + "'s part count", 0, fmt::kMaxParts);
     for (uint32_t p = 0; p < count; ++p) {
       const std::string part = std::string(name) + " part " + std::to_string(p + 1);
@@ -271,7 +274,7 @@ bool IsDosFileName(std::string_view name) {
     return std::all_of(part.begin(), part.end(), [](char ch) {
       const unsigned char u = static_cast<unsigned char>(ch);
       return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-             std::strchr("!#$%&'()-@^_`{}~", u) != nullptr;
+             (u != 0 && std::strchr("!#$%&'()-@^_`{}~", u) != nullptr);  // strchr finds the terminator too
     });
   };
   return ok(base) && ok(ext);
