@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +35,7 @@
 #include "app/magazine.h"
 #include "embedded/issue_file.h"
 #include "common/keys.h"
+#include "common/source_files.h"
 #include "platform/host_machine.h"
 #include "platform/png_file.h"
 #include "screen/canvas.h"
@@ -291,10 +291,10 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<LoadedIssue> loaded;
     if (issueFile) {
-      std::ifstream in(issueFile, std::ios::binary);
-      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (!in.good() && !in.eof()) throw std::runtime_error(std::string(issueFile) + " cannot be read");
-      loaded = ReadIssueFile(bytes);
+      std::string why;
+      const std::optional<std::string> file = ReadSourceFile(issueFile, why);
+      if (!file) throw std::runtime_error(std::string(issueFile) + ": " + why);
+      loaded = ReadIssueFile(std::vector<uint8_t>(file->begin(), file->end()));
     }
     const Issue& issue = loaded ? loaded->issue() : TheIssue();
     std::vector<Step> steps = every ? std::vector<Step>{} : ReadWalk(rest[0]);

@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_issue.h"
 #include "common/dos_files.h"
-#include "common/issue_format.h"
+#include "common/source_files.h"
 #include "embedded/issue.h"
 #include "embedded/issue_file.h"
 #include "platform/terminal_echo.h"
@@ -38,23 +39,6 @@ void ShowFailure(WebDevice& device, const std::string& text) {
   device.Present(true);
 }
 
-// The issue file the page wrote into the program's file system: a regular
-// file of at most the size an issue file may have.
-std::vector<uint8_t> ReadIssueBytes(const char* path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw IssueFileError("not a file");
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > issue_format::kMaxFileSize)
-    throw IssueFileError(std::to_string(size) + " bytes; an issue file has at most " +
-                         std::to_string(issue_format::kMaxFileSize));
-  std::vector<uint8_t> bytes(size);
-  std::FILE* f = std::fopen(path, "rb");
-  const bool read = f && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f) std::fclose(f);
-  if (!read) throw IssueFileError("cannot be read");
-  return bytes;
-}
-
 }  // namespace
 
 int RunBrowserMagazine(const char* issueFile) {
@@ -62,7 +46,10 @@ int RunBrowserMagazine(const char* issueFile) {
   std::unique_ptr<LoadedIssue> loaded;
   if (issueFile) {
     try {
-      loaded = ReadIssueFile(ReadIssueBytes(issueFile));
+      std::string why;
+      const std::optional<std::string> file = ReadSourceFile(issueFile, why);
+      if (!file) throw IssueFileError(why);
+      loaded = ReadIssueFile(std::vector<uint8_t>(file->begin(), file->end()));
     } catch (const IssueFileError& e) {
       const std::string line = std::filesystem::path(issueFile).filename().string() + ": " + e.what();
       std::fprintf(stderr, "zynmag: %s\n", line.c_str());
