@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "common/issue_format.h"
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
@@ -276,7 +277,7 @@ TEST_F(Installed, InstalledMagazineFindsItsScreenShotsFromAnyFolder) {
 TEST_F(Installed, IssueFilesAreATypeTheDesktopEntryOpens) {
   ZYN_NEED_TOOL(Shell("command -v update-mime-database >/dev/null").first == 0,
                 "update-mime-database (shared-mime-info) is not installed");
-  const std::string magic = "ZYNISSUE";
+  const std::string magic(issue_format::kMagic.begin(), issue_format::kMagic.end());
   for (const fs::path& usr : Trees()) {
     SCOPED_TRACE(usr.string());
     ASSERT_TRUE(fs::is_regular_file(usr / "share/mime/packages/zynmag.xml"));
@@ -290,11 +291,12 @@ TEST_F(Installed, IssueFilesAreATypeTheDesktopEntryOpens) {
     EXPECT_EQ(errors, "") << "the type's XML is not what shared-mime-info reads";
     EXPECT_NE(ReadAll(share.path / "mime/globs2").find(":application/x-zynmag-issue:*.zyn\n"), std::string::npos)
         << ReadAll(share.path / "mime/globs2");
-    // The magic file: a section for the type, then ">0=", the value's length (two bytes, big-endian) and the value.
+    // The magic file: a section for the type, then ">OFFSET=", the value's length (two bytes, big-endian) and the value.
     const std::string compiled = ReadAll(share.path / "mime/magic");
     const size_t section = compiled.find(":application/x-zynmag-issue]\n");
     ASSERT_NE(section, std::string::npos) << "no magic for the type";
-    const std::string match = std::string(">0=") + char(0) + char(magic.size()) + magic + "\n";
+    const std::string match =
+        ">" + std::to_string(issue_format::kMagicAt) + "=" + char(0) + char(magic.size()) + magic + "\n";
     EXPECT_EQ(compiled.find(match, section), compiled.find(']', section) + 2) << "the magic is not the file's first bytes";
   }
 }
