@@ -261,6 +261,33 @@ class EndToEnd {
   int compared_ = 0, failures_ = 0, scrollerFrames_ = 0;
 };
 
+// The headless magazine alongside the window's, on the same issue in a folder
+// of its own, its pointer where the window's rests, fed one step of the walk
+// at a time.
+struct Alongside {
+  Alongside(test::WindowedProgram& p, const fs::path& headlessDir, const fs::path& windowDir, const Issue& issue,
+            uint16_t extendedKb)
+      : dos(headlessDir), machine(extendedKb), m(d, music, dos, issue, machine), walk(p, d, m, windowDir) {
+    d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
+    d.feed = [this] { walk.Feed(); };
+  }
+  // Runs it to its end; a walk used up first is a failure.
+  Outcome Run() {
+    try {
+      return RunMagazine(m);
+    } catch (const test::ScriptExhausted&) {
+      ADD_FAILURE() << "the walk ended before the magazine did";
+      return {};
+    }
+  }
+  DosDir dos;
+  SteppedDevice d;
+  test::RecordingMusicPlayer music;
+  ShownMachine machine;
+  Magazine m;
+  EndToEnd walk;
+};
+
 // --- The sound ---------------------------------------------------------------
 
 // Samples [from, from + count) of a sound file, as many of them as it holds.
@@ -429,14 +456,9 @@ TEST_P(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   ASSERT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
   ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
 
-  DosDir dos(headlessDir.path);
-  SteppedDevice d;
-  d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
-  test::RecordingMusicPlayer music;
-  ShownMachine machine(*kb);
-  Magazine m(d, music, dos, TheIssue(), machine);
-  EndToEnd walk(p, d, m, windowDir.path);
-  d.feed = [&] { walk.Feed(); };
+  Alongside headless(p, headlessDir.path, windowDir.path, TheIssue(), *kb);
+  SteppedDevice& d = headless.d;
+  EndToEnd& walk = headless.walk;
 
   // The start-up screen in text mode is the first screen compared; then the
   // walk through every screen (tests/support/walk_plan.h). Around its steps:
@@ -472,12 +494,7 @@ TEST_P(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   });
   walk.Before("quit", [&] { walk.Mark("quit"); });
 
-  Outcome o{};
-  try {
-    o = RunMagazine(m);
-  } catch (const test::ScriptExhausted&) {
-    ADD_FAILURE() << "the walk ended before the magazine did";
-  }
+  const Outcome o = headless.Run();
   EXPECT_EQ(o.status, 0);
   EXPECT_FALSE(o.reported);
   const int status = p.Wait(15000);
@@ -622,21 +639,10 @@ TEST_F(SecondIssueWindowTest, ShowsItsOwnMenusAndPagesAsTheHeadlessDeviceDoes) {
   ASSERT_TRUE(kb.has_value()) << p.Stderr();
   ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
 
-  DosDir dos(headlessDir.path);
-  SteppedDevice d;
-  d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
-  test::RecordingMusicPlayer music;
-  ShownMachine machine(*kb);
-  Magazine m(d, music, dos, second->issue(), machine);
-  EndToEnd walk(p, d, m, windowDir.path);
-  d.feed = [&] { walk.Feed(); };
+  Alongside headless(p, headlessDir.path, windowDir.path, second->issue(), *kb);
+  EndToEnd& walk = headless.walk;
   walk.ExpectFirst(test::WalkPlan::kFirstScreen);
-  Outcome o{};
-  try {
-    o = RunMagazine(m);
-  } catch (const test::ScriptExhausted&) {
-    ADD_FAILURE() << "the walk ended before the magazine did";
-  }
+  const Outcome o = headless.Run();
   EXPECT_EQ(o.status, 0);
   const int status = p.Wait(15000);
   std::printf("second issue: %d screens compared: %d reviews, %d articles, %zu screen shots\n", walk.Compared(),
