@@ -2,12 +2,11 @@
 """Writes the generated sources of the second issue: fonts, pictures, screen
 shots, the music module and the text screens. issue.toml, screens/lines.toml,
 the reviews and the articles are kept by hand. It borrows the fixture issue's
-PNG writer and fonts (tests/fixture-issue/make-fixture.py). Run from anywhere;
+PNG and MOD writers and fonts (tests/fixture-issue/make-fixture.py). Run from anywhere;
 it writes next to itself. The output is committed, so no build runs this."""
 import importlib.util
 import os
 import shutil
-import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, '..', '..', 'tests', 'fixture-issue')
@@ -64,23 +63,9 @@ def shots():
 
 
 def music():
-    # One looped square wave playing a falling figure of eight notes.
-    title = b'second issue tune'.ljust(20, b'\0')
-    samples = b'square'.ljust(22, b'\0') + struct.pack('>HbBHH', 16, 0, 48, 0, 16)
-    for _ in range(30):
-        samples += b'\0' * 22 + struct.pack('>HbBHH', 0, 0, 0, 0, 1)
-    order = bytes([0] * 128)
-    header = title + samples + bytes([1, 127]) + order + b'M.K.'
-    assert len(header) == 1084
-    pattern = bytearray(1024)
-    periods = [254, 285, 320, 339, 381, 428, 381, 339]
-    for i, period in enumerate(periods):
-        row = i * 8
-        cell = bytes([period >> 8, period & 0xFF, 1 << 4, 0])
-        pattern[row * 16:row * 16 + 4] = cell
-    wave = bytes([0x30] * 16 + [0xD0] * 16)
-    with open(path('music', 'zynissue.mod'), 'wb') as f:
-        f.write(header + bytes(pattern) + wave)
+    # A falling figure of eight notes, a little quieter than full volume.
+    fixture.square_tune(path('music', 'zynissue.mod'), b'second issue tune', 48, 1,
+                        [254, 285, 320, 339, 381, 428, 381, 339], 8, 0x30)
 
 
 ESC = b'\x1b['
