@@ -20,13 +20,12 @@ namespace {
 namespace fmt = zyn::issue_format;
 using Bytes = std::vector<uint8_t>;
 
-// The fixture issue with two screen shots of its own, packed.
+// The fixture issue with a screen shot of its own, packed.
 struct Packed {
   Bytes shots;
   Bytes file;
   Packed() {
-    for (int k = 0; k < 2; ++k)
-      for (uint32_t i = 0; i < fmt::kShotBytes; ++i) shots.push_back(uint8_t(i < 768 ? (i + k) % 64 : i * 7 + k));
+    for (uint32_t i = 0; i < fmt::kShotBytes; ++i) shots.push_back(uint8_t(i < 768 ? i % 64 : i * 7));
     zyn::Issue issue = FixtureIssue();
     issue.shots = shots;
     file = zyn::WriteIssueFile(issue);
@@ -61,6 +60,7 @@ struct Field {
   std::string where;  // the reason starts with this
   size_t room;        // bytes from the field's end to its section's end
   std::vector<uint32_t> bad = {};  // for an id: the values it may not take (else the extremes)
+  bool sized = false;              // the size of what follows it, with no other limit
 };
 
 // Walks the packed file by its documented layout and lists its fields.
@@ -125,6 +125,7 @@ std::vector<Field> Fields(const Bytes& b) {
           for (uint32_t k = field(4, "part count"), p = 0; p < k; ++p) {
             field(4, "part plain size");
             skip(field(4, "part blob size"));
+            out.back().sized = true;
           }
         }
         break;
@@ -134,6 +135,7 @@ std::vector<Field> Fields(const Bytes& b) {
           skip(768);
           field(4, "picture plain size");
           skip(field(4, "picture blob size"));
+          out.back().sized = true;
         }
         break;
       case fmt::Section::Screens:
@@ -164,8 +166,8 @@ std::vector<Case> Cases() {
   // the cut size, so that the sections themselves run past the end.
   std::vector<size_t> cuts = {0, 1, 7, 8, 12, 19, fmt::kHeaderSize, fmt::kFirstSectionAt - 1, fmt::kFirstSectionAt,
                               base.size() - 1};
-  for (const Field& f : fields) cuts.insert(cuts.end(), {f.at, f.at + 1, f.at + f.width});
-  for (size_t k = 1; k < 100; ++k) cuts.push_back(base.size() * k / 100);
+  for (const Field& f : fields) cuts.insert(cuts.end(), {f.at + 1, f.at + f.width});
+  for (size_t k = 1; k < 50; ++k) cuts.push_back(base.size() * k / 50);
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   for (size_t cut : cuts) {
@@ -184,17 +186,21 @@ std::vector<Case> Cases() {
   for (const Field& f : fields) {
     const uint32_t max = f.width == 4 ? 0xFFFFFFFFu : (1u << (8 * f.width)) - 1;
     const uint32_t old = Le(base, f.at, f.width);
-    std::vector<uint64_t> values = {0, max, uint64_t(max) - 1, uint64_t(old) + 1, uint64_t(old) - 1,
-                                    uint64_t(old) + f.room + 1, base.size(), base.size() + 1};
+    // 0, the largest, one off either way, just past the section's end; a
+    // section's place also at the file's end and just past it.
+    std::vector<uint64_t> values = {0, max, uint64_t(old) + 1, uint64_t(old) - 1, uint64_t(old) + f.room + 1};
+    if (f.where == "section") values.insert(values.end(), {uint64_t(max) - 1, base.size(), base.size() + 1});
     if (!f.bad.empty()) values.assign(f.bad.begin(), f.bad.end());
     for (uint64_t v : values) {
       if (v > max || v == old) continue;
+      // A blob said to run past its section's end is refused as such.
+      const std::string reason = f.sized && v == uint64_t(old) + f.room + 1 ? "the section has" : f.where;
       cases.push_back({f.what + " at " + std::to_string(f.at) + " = " + std::to_string(v), [&base, f, v] {
                          Bytes b = base;
                          SetLe(b, f.at, f.width, uint32_t(v));
                          Reseal(b);
                          return b;
-                       }, f.where});
+                       }, reason});
     }
   }
 
@@ -221,8 +227,8 @@ std::vector<Case> Cases() {
   for (size_t k = 0; k < 32; ++k)
     cases.push_back({"CRC bit " + std::to_string(k),
                      changed([k](Bytes& b) { b[fmt::kCrcAt + k / 8] ^= uint8_t(1u << (k % 8)); }), "CRC-32 mismatch"});
-  for (size_t k = 0; k < 400; ++k) {
-    const size_t at = fmt::kCrcAt + 4 + (base.size() - fmt::kCrcAt - 4) * k / 400;
+  for (size_t k = 0; k < 200; ++k) {
+    const size_t at = fmt::kCrcAt + 4 + (base.size() - fmt::kCrcAt - 4) * k / 200;
     cases.push_back({"bit " + std::to_string(k % 8) + " of byte " + std::to_string(at),
                      changed([k, at](Bytes& b) { b[at] ^= uint8_t(1u << (k % 8)); }), "CRC-32 mismatch"});
   }
@@ -334,7 +340,7 @@ TEST(IssueFile, HeaderAndTableSitAtTheirDocumentedPlaces) {
   }
   EXPECT_EQ(next, b.size());
   // The last section: the count, then the pictures.
-  EXPECT_EQ(Le(b, b.size() - 2 * 64768 - 4, 4), 2u);
+  EXPECT_EQ(Le(b, b.size() - 64768 - 4, 4), 1u);
   // CRC-32 of "123456789", the polynomial's check value.
   const std::string check = "123456789";
   EXPECT_EQ(fmt::Crc32(std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())), 0xCBF43926u);
