@@ -14,6 +14,7 @@ export async function issueFiles(browser, url, site, refsRoot, t) {
   const second = fs.readFileSync(path.join(site, 'second.zyn'));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-issues-'));
   const title = 'Zyn Second Issue';  // issues/second/issue.toml's name and label
+  const builtIn = 'Zyn 1993 #5';  // data/issue.toml's
   try {
     // Served beside the page.
     {
@@ -89,6 +90,12 @@ export async function issueFiles(browser, url, site, refsRoot, t) {
       }));
       t.check(`${what}: refused with one line on the page, the magazine not started`,
         said && line.test(state.text) && !state.text.includes('\n') && !state.started, JSON.stringify(state));
+      if (!how.startsWith('?')) {
+        await page.reload();
+        const back = await t.waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
+        t.check('...and a reload reads the built-in issue, not the refused file again',
+          back && (await page.title()) === builtIn, await page.title());
+      }
       await page.close();
     }
   } finally {

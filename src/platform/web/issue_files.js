@@ -127,6 +127,12 @@ window.zynIssues = (function () {
     return new Uint8Array(kept.bytes);
   }
 
+  // A file of the reader's that is refused is not read again at a reload.
+  function refuse(line) {
+    if (local !== null) sessionStorage.removeItem(OPENED);
+    problem(line);
+  }
+
   return {
     // The program's arguments: the chosen file, or none.
     arguments: () => (path ? [path] : []),
@@ -140,9 +146,9 @@ window.zynIssues = (function () {
         Module.FS.mkdir(FOLDER);
         Module.FS.writeFile(path, bytes);
         Module.removeRunDependency('zyn-issue');
-      }, e => problem(e.message));
+      }, e => refuse(e.message));
     },
     // The program refused the file: one line naming it and what is wrong.
-    refused: problem,
+    refused: refuse,
   };
 })();
