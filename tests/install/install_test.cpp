@@ -52,22 +52,11 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 // One prefix install and one unpacked package for the whole suite.
 class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (Sanitized()) return;  // the package is made from the plain build
+    if (test::Sanitized()) return;  // the package is made from the plain build
     root_ = tmp_.emplace("install").path;
     auto [st, out] = Shell(std::string(ZYN_CMAKE) + " --install " + Quote(kBinary) + " --prefix " +
                            Quote(root_ / "prefix/usr") + " 2>&1");
@@ -83,7 +72,7 @@ class Installed : public ::testing::Test {
   }
   static void TearDownTestSuite() { tmp_.reset(); }
   void SetUp() override {
-    if (Sanitized()) GTEST_SKIP() << "packaging is tried in the plain build";
+    if (test::Sanitized()) GTEST_SKIP() << "packaging is tried in the plain build";
     ASSERT_TRUE(installed_) << installLog_;
     ASSERT_FALSE(deb_.empty()) << packLog_;
     ASSERT_TRUE(unpacked_) << "dpkg-deb -x failed";

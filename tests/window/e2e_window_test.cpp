@@ -435,6 +435,10 @@ TEST_P(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   TempDir windowDir("window"), headlessDir("headless"), packDir("pack");
   std::vector<std::string> args = {"--scale", "1", "--no-aspect", "--no-end-screen"};
   if (GetParam() == WindowIssue::Packed) {
+    // Under the sanitizer the walk would only repeat the built-in one's: after
+    // the reader (whose own tests run there) both issues take the same path.
+    if (test::Sanitized())
+      GTEST_SKIP() << "the packed issue's walk is the plain build's; the reader is checked here by its own tests";
     // The issue file carries its screen shots: none beside the window's magazine.
     const fs::path packed = packDir.path / "x.zyn";
     const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack pack '" + ZYN_SOURCE_DIR + "/data' '" +
