@@ -280,13 +280,15 @@ TEST_F(Installed, IssueFilesAreATypeTheDesktopEntryOpens) {
     EXPECT_EQ(errors, "") << "the type's XML is not what shared-mime-info reads";
     EXPECT_NE(ReadAll(share.path / "mime/globs2").find(":application/x-zynmag-issue:*.zyn\n"), std::string::npos)
         << ReadAll(share.path / "mime/globs2");
-    // The magic file: a section for the type, then ">OFFSET=", the value's length (two bytes, big-endian) and the value.
+    // The magic file: a section for the type, then ">OFFSET=", the value's
+    // length (two bytes, big-endian) and the value.
     const std::string compiled = ReadAll(share.path / "mime/magic");
     const size_t section = compiled.find(":application/x-zynmag-issue]\n");
     ASSERT_NE(section, std::string::npos) << "no magic for the type";
     const std::string match =
         ">" + std::to_string(issue_format::kMagicAt) + "=" + char(0) + char(magic.size()) + magic + "\n";
-    EXPECT_EQ(compiled.find(match, section), compiled.find(']', section) + 2) << "the magic is not the file's first bytes";
+    EXPECT_EQ(compiled.find(match, section), compiled.find(']', section) + 2)
+        << "the magic is not the file's first bytes";
   }
 }
 

@@ -428,7 +428,9 @@ enum class WindowIssue { BuiltIn, Packed };
 class EndToEndWindowTest : public test::WindowFixture, public ::testing::WithParamInterface<WindowIssue> {};
 
 INSTANTIATE_TEST_SUITE_P(Issue, EndToEndWindowTest, ::testing::Values(WindowIssue::BuiltIn, WindowIssue::Packed),
-                         [](const auto& info) { return info.param == WindowIssue::BuiltIn ? "BuiltIn" : "PackedFromData"; });
+                         [](const auto& info) {
+                           return info.param == WindowIssue::BuiltIn ? "BuiltIn" : "PackedFromData";
+                         });
 
 TEST_P(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
   const auto started = std::chrono::steady_clock::now();
