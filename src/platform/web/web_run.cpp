@@ -44,20 +44,23 @@ void ShowFailure(WebDevice& device, const std::string& text) {
 int RunBrowserMagazine(const char* issueFile) {
   // The issue file the page chose (issue_files.js), or the issue the program carries.
   std::unique_ptr<LoadedIssue> loaded;
-  if (issueFile) {
-    try {
+  const Issue* chosen = nullptr;
+  try {
+    if (issueFile) {
       std::string why;
       const std::optional<std::string> file = ReadSourceFile(issueFile, why);
       if (!file) throw IssueFileError(why);
       loaded = ReadIssueFile(std::vector<uint8_t>(file->begin(), file->end()));
-    } catch (const IssueFileError& e) {
-      const std::string line = std::filesystem::path(issueFile).filename().string() + ": " + e.what();
-      std::fprintf(stderr, "zynmag: %s\n", line.c_str());
-      zyn_page_refused(line.c_str());
-      return 2;
     }
+    chosen = loaded ? &loaded->issue() : &TheIssue();
+  } catch (const IssueFileError& e) {
+    const std::string line =
+        (issueFile ? std::filesystem::path(issueFile).filename().string() : "the built-in issue") + ": " + e.what();
+    std::fprintf(stderr, "zynmag: %s\n", line.c_str());
+    zyn_page_refused(line.c_str());
+    return 2;
   }
-  const Issue& issue = loaded ? loaded->issue() : TheIssue();
+  const Issue& issue = *chosen;
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
   zyn_page_title(title.c_str());
   OfferWrittenFiles({std::string(issue.musicFile.name), std::string(issue.indexFile.name),
