@@ -46,6 +46,8 @@ function(zyn_issue_library target symbol srcdir)
     COMMENT "Building issue ${srcdir}")
   add_library(${target} STATIC ${out})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  # The packed issue is read at its first use by the one issue-file reader.
+  target_link_libraries(${target} PUBLIC zyn_embedded)
 endfunction()
 
 # Test executable per tests/ subdirectory: test_NAME from the listed files.

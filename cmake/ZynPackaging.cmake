@@ -58,6 +58,9 @@ add_custom_target(zyn_man ALL DEPENDS ${zyn_man})
 
 install(TARGETS zynmag zynpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zynmag.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The issue file's type (NAME.zyn), which the desktop entry opens; a package's
+# install brings it into the desktop's database by shared-mime-info's trigger.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zynmag.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cpack -G DEB (in build/): the Debian package, its library dependencies

@@ -81,5 +81,15 @@ for s in range(4):
     put("implode", "article-%d" % s, bytes([s]) + text)
 put("implode", "zeros", b"\3" + bytes(2000))
 
+# The fixture issue packed without its screen shots, whole and cut after its section table.
+with tempfile.TemporaryDirectory() as tmp:
+    src = os.path.join(tmp, "issue")
+    shutil.copytree(fixture, src, ignore=shutil.ignore_patterns("shots"))
+    out = os.path.join(tmp, "fixture.zyn")
+    subprocess.run([os.path.join(build, "zynpack"), "pack", src, out], check=True, stdout=subprocess.DEVNULL)
+    packed = read(out)
+put("issue_file", "fixture.zyn", packed)
+put("issue_file", "fixture-table.zyn", packed[:20 + 8 * 12])
+
 total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(corpus) for f in fs)
 print("fuzz corpus: %d bytes" % total)

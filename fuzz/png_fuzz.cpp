@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "zynpack/build_issue.h"
 #include "zynpack/png_read.h"
+#include "zynpack/png_write.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zynfuzz::Scratch& scratch = zynfuzz::TheScratch();

@@ -89,7 +89,7 @@ void StartUp(Magazine& m) {
 
   ShowStartupScreen(m);
   WriteMachineReport(dev, m.machine, m.blocks);
-  m.settings.screenShotsAvailable = m.dir.Exists(kShotFileName);
+  m.settings.screenShotsAvailable = ShotsAvailable({m.dir, m.issue.shots});
   Line(m, std::string("\xF9" "9Screen Shots Are ") + (m.settings.screenShotsAvailable ? "On" : "Off"));
 
   Line(m, "\xF9" "9Select Sound Output Device");

@@ -18,7 +18,7 @@ void MagazinePages::ShowPage(uint8_t pageId) {
 }
 
 void MagazinePages::ShowScreenShot(uint8_t picture) {
-  zyn::ShowScreenShot(m_.screen, m_.dir, m_.settings, picture);
+  zyn::ShowScreenShot(m_.screen, {m_.dir, m_.issue.shots}, m_.settings, picture);
 }
 
 void MagazinePages::RunOptionsPage() {

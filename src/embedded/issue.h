@@ -65,43 +65,43 @@ struct Article {
 };
 
 struct Issue {
-  std::string_view magazineName;  // for the window title
-  std::string_view issueLabel;    // e.g. "1993 #5", for --version and the title bar
+  std::string_view magazineName{};  // for the window title
+  std::string_view issueLabel{};    // e.g. "1993 #5", for --version and the title bar
 
   // Data files written at start-up, in this order: music, index, text.
-  EmbeddedFile musicFile;
-  EmbeddedFile indexFile;
-  EmbeddedFile textFile;
+  EmbeddedFile musicFile{};
+  EmbeddedFile indexFile{};
+  EmbeddedFile textFile{};
 
   // Text screens: the start-up screen (80x25 character/attribute pairs) and the
   // staff image (66 rows of 80) with its header and footer rows.
   std::span<const uint8_t, 4000> startupScreen;
-  std::span<const uint8_t> staffImage;  // 66 * 160 bytes
+  std::span<const uint8_t> staffImage{};  // 66 * 160 bytes
   std::span<const uint8_t, 160> staffHeader;
   std::span<const uint8_t, 160> staffFooter;
 
   // The three closing lines, with their colour codes (0xF9 pairs).
-  std::array<std::string_view, 3> closingLines;
+  std::array<std::string_view, 3> closingLines{};
 
   // Tables.
-  std::array<GroupRow, 12> groups;
-  std::array<CarriedRow, 12> carried;  // rows 1..11 used
-  std::array<std::string_view, 18> gameTypes;
-  std::array<std::string_view, 3> sortOrderNames;  // [1] "Group", [2] "Game Type"
-  std::array<uint8_t, 3> reviewMenuBySortOrder;    // {0, 7, 8}
+  std::array<GroupRow, 12> groups{};
+  std::array<CarriedRow, 12> carried{};  // rows 1..11 used
+  std::array<std::string_view, 18> gameTypes{};
+  std::array<std::string_view, 3> sortOrderNames{};  // [1] "Group", [2] "Game Type"
+  std::array<uint8_t, 3> reviewMenuBySortOrder{};    // {0, 7, 8}
 
   // Built-in menus 1 to 6, and the title of the "Other" entries of menus 7 and 8.
-  std::span<const MenuDef> menus;
-  std::string_view otherEntryTitle;
+  std::span<const MenuDef> menus{};
+  std::string_view otherEntryTitle{};
 
-  std::span<const Article> articles;
+  std::span<const Article> articles{};
 
   // Pictures.
   Picture title;
   Picture advert2;
   Picture advert4;
   Picture scroller;
-  std::span<const uint8_t> scrollerText;         // code page 437, up to 255
+  std::span<const uint8_t> scrollerText{};         // code page 437, up to 255
   std::span<const uint8_t, 64000> menuBackground;  // entries 0 and 132..255
   std::span<const uint8_t, 64000> pageBackground;  // entries 50..100
 
@@ -111,6 +111,10 @@ struct Issue {
   // What the index and text files hold: records of 440 bytes, lines of 60.
   uint16_t reviewCount = 0;
   uint32_t textLineCount = 0;
+
+  // The screen shots the issue carries: the screen-shot file's pictures back
+  // to back. None: the screen-shot file in the folder is read (ZYN93-05.DAT).
+  std::span<const uint8_t> shots{};
 };
 
 }  // namespace zyn

@@ -6,13 +6,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/end_screen.h"
 #include "app/failure_exit.h"
 #include "app/run_issue.h"
 #include "common/dos_files.h"
+#include "common/source_files.h"
 #include "embedded/issue.h"
+#include "embedded/issue_file.h"
 #include "platform/host_machine.h"
 #include "platform/install_dirs.h"
 #include "platform/sdl_audio.h"
@@ -20,6 +24,7 @@
 #include "platform/terminal_echo.h"
 #include "platform/xmp_music_player.h"
 #include "shots/shot_viewer.h"
+#include "zynpack/build_emit.h"
 
 #ifndef ZYN_VERSION
 #define ZYN_VERSION "0.1.0"
@@ -29,8 +34,11 @@ namespace {
 
 void Usage(std::FILE* to) {
   std::fputs(
-      "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--no-end-screen] [--help] [--version]\n"
+      "usage: zynmag [--fullscreen] [--scale N] [--no-aspect] [--no-end-screen] [--help] [--version] [ISSUE]\n"
       "A disk magazine in a window, one complete issue in the program.\n"
+      "  ISSUE          read this issue instead: an issue file (NAME.zyn, made by\n"
+      "                 `zynpack pack`) or an issue's source folder, built at start-up;\n"
+      "                 a damaged one is refused with its reason before the window opens\n"
       "  --fullscreen   start in full screen (Alt+Enter toggles)\n"
       "  --scale N      a window of N times the 640x400 canvas (default: the largest that fits)\n"
       "  --no-aspect    square pixels instead of the 4:3 picture of a VGA monitor\n"
@@ -40,9 +48,33 @@ void Usage(std::FILE* to) {
       "  --version      show the program's version and issue and exit\n"
       "Keys: F12 saves the screen as a PNG here; Ctrl+Break or Ctrl+C is the keyboard break.\n"
       "Files: the magazine runs in the current folder, which must be writable: it writes\n"
-      "its data files there and deletes them when it ends. The screen shots are read from\n"
-      "ZYN93-05.DAT there, else from the installed copy (share/zynmag beside bin/).\n",
+      "its data files there and deletes them when it ends. The screen shots are the issue\n"
+      "file's own; the built-in issue reads them from ZYN93-05.DAT there, else from the\n"
+      "installed copy (share/zynmag beside bin/).\n",
       to);
+}
+
+// The issue named on the command line: an issue file, or a source folder
+// built in memory by zynpack's builder. Either is read by the one issue-file
+// reader; what is wrong is thrown as one line naming the file.
+std::unique_ptr<zyn::LoadedIssue> LoadIssueArgument(const std::string& arg) {
+  std::vector<uint8_t> bytes;
+  if (zyn::IsSourceFolder(arg)) {
+    zynpack::Diag diag;
+    std::string error;
+    if (!zynpack::BuildIssueFile(arg, bytes, diag, error))
+      throw zyn::IssueFileError(diag.Failed() ? diag.Messages().front() : arg + ": " + error);
+  } else {
+    std::string why;
+    auto file = zyn::ReadSourceFile(arg, why);
+    if (!file) throw zyn::IssueFileError(arg + ": " + why);
+    bytes.assign(file->begin(), file->end());
+  }
+  try {
+    return zyn::ReadIssueFile(std::move(bytes));
+  } catch (const zyn::IssueFileError& e) {
+    throw zyn::IssueFileError(arg + ": " + e.what());
+  }
 }
 
 long long WallMs() {
@@ -57,6 +89,7 @@ namespace zyn {
 int RunWindowMagazine(int argc, char** argv) {
   DisplayOptions options;
   bool endScreen = true;
+  std::string issueArg;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--fullscreen") {
@@ -83,6 +116,12 @@ int RunWindowMagazine(int argc, char** argv) {
                   int(issue.issueLabel.size()), issue.issueLabel.data());
       std::printf("Licence GPL-2.0-or-later: you may share and change it; there is no warranty.\n");
       return 0;
+    } else if (a.empty() || a[0] != '-') {
+      if (!issueArg.empty()) {
+        std::fprintf(stderr, "zynmag: one issue at a time ('%s' and '%s')\n", issueArg.c_str(), a.c_str());
+        return 2;
+      }
+      issueArg = a;
     } else {
       std::fprintf(stderr, "zynmag: unknown argument '%s'\n", argv[i]);
       Usage(stderr);
@@ -90,7 +129,18 @@ int RunWindowMagazine(int argc, char** argv) {
     }
   }
 
-  const Issue& issue = TheIssue();
+  // The issue is read whole before anything else starts: a bad one is
+  // refused with nothing written and no window opened.
+  std::unique_ptr<LoadedIssue> loaded;
+  const Issue* chosen = nullptr;
+  try {
+    if (!issueArg.empty()) loaded = LoadIssueArgument(issueArg);
+    chosen = loaded ? &loaded->issue() : &TheIssue();
+  } catch (const IssueFileError& e) {
+    std::fprintf(stderr, "zynmag: %s%s\n", loaded || !issueArg.empty() ? "" : "the built-in issue: ", e.what());
+    return 2;
+  }
+  const Issue& issue = *chosen;
   std::string title = std::string(issue.magazineName) + " " + std::string(issue.issueLabel);
   // A write past the file-size limit is a full disk: the write fails (and ends
   // in the error report) instead of the signal killing the process.

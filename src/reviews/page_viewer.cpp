@@ -168,7 +168,7 @@ void ShowPage(PageViewer& v, uint8_t pageId) {
       case 'S':
       case kKeyDel:
         if (ShotsApply(v)) {
-          ShowReviewShots(s, v.dir, p.review->firstShot, p.review->shotCount);
+          ShowReviewShots(s, {v.dir, v.issue.shots}, p.review->firstShot, p.review->shotCount);
           DrawPage(v);
         }
         break;

@@ -126,25 +126,29 @@ def shots():
 
 # ---- music ------------------------------------------------------------------
 
-def music():
-    title = b'zyn fixture tune'.ljust(20, b'\0')
-    samples = b''
-    # Sample 1: a 32-byte square wave, looped, full volume.
-    samples += b'square'.ljust(22, b'\0') + struct.pack('>HbBHH', 16, 0, 64, 0, 16)
+def square_tune(filename, title, volume, song_length, periods, rows_apart, level):
+    """A four-channel MOD of one pattern: sample 1, a looped 32-byte square wave
+    between +level and -level, plays `periods` on channel 1, `rows_apart` apart;
+    the order list plays the pattern `song_length` times."""
+    samples = b'square'.ljust(22, b'\0') + struct.pack('>HbBHH', 16, 0, volume, 0, 16)
     for _ in range(30):
         samples += b'\0' * 22 + struct.pack('>HbBHH', 0, 0, 0, 0, 1)
-    order = bytes([0, 0] + [0] * 126)
-    header = title + samples + bytes([2, 127]) + order + b'M.K.'
+    order = bytes([0] * 128)
+    header = title.ljust(20, b'\0') + samples + bytes([song_length, 127]) + order + b'M.K.'
     assert len(header) == 1084
     pattern = bytearray(1024)
-    periods = [428, 381, 339, 320]  # C-2, D-2, E-2, F-2
     for i, period in enumerate(periods):
-        row = i * 16
+        row = i * rows_apart
         cell = bytes([(1 & 0xF0) | (period >> 8), period & 0xFF, (1 & 0x0F) << 4, 0])
         pattern[row * 16:row * 16 + 4] = cell
-    wave = bytes([0x40] * 16 + [0xC0] * 16)
-    with open(path('music', 'zynissue.mod'), 'wb') as f:
+    wave = bytes([level] * 16 + [256 - level] * 16)
+    with open(filename, 'wb') as f:
         f.write(header + bytes(pattern) + wave)
+
+
+def music():
+    # C-2, D-2, E-2, F-2 at full volume, the pattern twice.
+    square_tune(path('music', 'zynissue.mod'), b'zyn fixture tune', 64, 2, [428, 381, 339, 320], 16, 0x40)
 
 
 # ---- text screens --------------------------------------------------------------

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "common/issue_format.h"
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
+#include "support/needs.h"
 #include "support/recording_music_player.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -50,22 +52,11 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 // One prefix install and one unpacked package for the whole suite.
 class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (Sanitized()) return;  // the package is made from the plain build
+    if (test::Sanitized()) return;  // the package is made from the plain build
     root_ = tmp_.emplace("install").path;
     auto [st, out] = Shell(std::string(ZYN_CMAKE) + " --install " + Quote(kBinary) + " --prefix " +
                            Quote(root_ / "prefix/usr") + " 2>&1");
@@ -81,7 +72,7 @@ class Installed : public ::testing::Test {
   }
   static void TearDownTestSuite() { tmp_.reset(); }
   void SetUp() override {
-    if (Sanitized()) GTEST_SKIP() << "packaging is tried in the plain build";
+    if (test::Sanitized()) GTEST_SKIP() << "packaging is tried in the plain build";
     ASSERT_TRUE(installed_) << installLog_;
     ASSERT_FALSE(deb_.empty()) << packLog_;
     ASSERT_TRUE(unpacked_) << "dpkg-deb -x failed";
@@ -107,8 +98,8 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
     EXPECT_TRUE(ReadAll(usr / "share/zynmag/ZYN93-05.DAT") == shots) << "the build's screen-shot file";
 
     const std::string desktop = ReadAll(usr / "share/applications/zynmag.desktop");
-    for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=zynmag\n", "\nIcon=zynmag\n",
-                             "\nTerminal=false\n", "\nCategories=Game;"})
+    for (const char* line : {"[Desktop Entry]", "\nType=Application\n", "\nExec=zynmag %f\n", "\nIcon=zynmag\n",
+                             "\nTerminal=false\n", "\nCategories=Game;", "\nMimeType=application/x-zynmag-issue;\n"})
       EXPECT_NE(desktop.find(line), std::string::npos) << line;
 
     for (int size : {48, 128, 256}) {
@@ -264,6 +255,40 @@ TEST_F(Installed, InstalledMagazineFindsItsScreenShotsFromAnyFolder) {
     if (c.installed) {
       EXPECT_TRUE(ReadAll(installedCopy) == ReadAll(spare));
     }
+  }
+}
+
+// --- The issue file's type on the desktop ------------------------------------
+
+// The installed type, compiled by shared-mime-info as a desktop does: a file
+// named NAME.zyn, or one that begins with the issue file's magic, is an issue
+// (the type the desktop entry names, see EveryFileIsInItsPlace).
+TEST_F(Installed, IssueFilesAreATypeTheDesktopEntryOpens) {
+  ZYN_NEED_TOOL(Shell("command -v update-mime-database >/dev/null").first == 0,
+                "update-mime-database (shared-mime-info) is not installed");
+  const std::string magic(issue_format::kMagic.begin(), issue_format::kMagic.end());
+  for (const fs::path& usr : Trees()) {
+    SCOPED_TRACE(usr.string());
+    ASSERT_TRUE(fs::is_regular_file(usr / "share/mime/packages/zynmag.xml"));
+    // The database is compiled in a copy, as the package's trigger does under /usr/share.
+    const test::TempDir share("mime");
+    fs::create_directories(share.path / "mime");
+    fs::copy(usr / "share/mime/packages", share.path / "mime/packages");
+    auto [st, errors] = Shell("XDG_DATA_HOME=" + Quote(share.path) + " XDG_DATA_DIRS=" + Quote(share.path) +
+                              " update-mime-database " + Quote(share.path / "mime") + " 2>&1 >/dev/null");
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(errors, "") << "the type's XML is not what shared-mime-info reads";
+    EXPECT_NE(ReadAll(share.path / "mime/globs2").find(":application/x-zynmag-issue:*.zyn\n"), std::string::npos)
+        << ReadAll(share.path / "mime/globs2");
+    // The magic file: a section for the type, then ">OFFSET=", the value's
+    // length (two bytes, big-endian) and the value.
+    const std::string compiled = ReadAll(share.path / "mime/magic");
+    const size_t section = compiled.find(":application/x-zynmag-issue]\n");
+    ASSERT_NE(section, std::string::npos) << "no magic for the type";
+    const std::string match =
+        ">" + std::to_string(issue_format::kMagicAt) + "=" + char(0) + char(magic.size()) + magic + "\n";
+    EXPECT_EQ(compiled.find(match, section), compiled.find(']', section) + 2)
+        << "the magic is not the file's first bytes";
   }
 }
 

@@ -225,5 +225,50 @@ TEST_F(ShotViewerTest, AnUnreadablePictureEndsInTheErrorAndDrawsNothing) {
   EXPECT_TRUE(Black(device_.Palette()));
 }
 
+// ---- The screen shots an issue carries ----
+
+TEST_F(ShotViewerTest, TheIssuesOwnShotsAreShownAndTheFolderIsNotRead) {
+  std::vector<uint8_t> carried;
+  for (int k = 0; k < 4; ++k) {
+    const auto p = ShotPicture(k);
+    carried.insert(carried.end(), p.begin(), p.end());
+  }
+  EXPECT_FALSE(ShotsAvailable(dir_));
+  const ShotSource source(dir_, carried);
+  EXPECT_TRUE(ShotsAvailable(source));
+  // A screen-shot file in the folder, with other pictures, is not the issue's.
+  {
+    std::ofstream out(root_ / kShotFileName, std::ios::binary);
+    for (int k = 0; k < 8; ++k) {
+      const auto p = ShotPicture(20 + k);
+      out.write(reinterpret_cast<const char*>(p.data()), std::streamsize(p.size()));
+    }
+  }
+  Settings settings;
+  settings.screenShotsAvailable = true;
+  int shown = -1;
+  device_.Do([&] { shown = ShownPicture(device_); }).Keys(" ");
+  ShowScreenShot(s_, source, settings, 3);
+  EXPECT_EQ(shown, 3);
+  std::vector<int> review;
+  device_.Do([&] { review.push_back(ShownPicture(device_)); }).Keys(" ");
+  device_.Do([&] { review.push_back(ShownPicture(device_)); }).Keys(" ");
+  ShowReviewShots(s_, source, 1, 2);
+  EXPECT_EQ(review, (std::vector<int>{1, 2}));
+  EXPECT_EQ(device_.Palette(), Interface());
+  // A picture past the issue's last is the short file's error, nothing drawn.
+  ShowBackground(s_, Background::Page, true);
+  device_.FrameBuffer()[1000] = 7;
+  device_.Keys("x");
+  try {
+    ShowScreenShot(s_, source, settings, 4);
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), kErrDiskRead) << e.what();
+  }
+  EXPECT_TRUE(ScreenUntouched());
+  EXPECT_EQ(device_.ScriptLeft(), 1u);
+}
+
 }  // namespace
 }  // namespace zyn

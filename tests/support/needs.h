@@ -17,6 +17,18 @@ inline bool EnvSet(const char* name) {
 inline bool ToolsPromised() { return EnvSet("ZYN_ALL_TOOLS"); }
 inline bool FixturesPromised() { return EnvSet("CI"); }
 
+// Whether this build runs under AddressSanitizer (./test's second run).
+inline bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
 }  // namespace zyn::test
 
 // In a test body or SetUp: ends the test, as a skip or, when promised, a failure.

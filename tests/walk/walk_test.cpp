@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "embedded/issue_file.h"
 #include "common/keys.h"
 #include "articles/article_store.h"
 #include "platform/host_machine.h"
@@ -275,6 +278,67 @@ TEST_F(WalkTest, EveryItemOfEveryMenuInBothSortOrdersAndAllThemes) {
   for (const char* f : {"zynissue.mus", "ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"}) EXPECT_FALSE(fs::exists(root_ / f)) << f;
   EXPECT_TRUE(fs::exists(root_ / "ZYN93-05.DAT"));
   EXPECT_EQ(m.screen.theme, 1);
+}
+
+// ---- The issue as a file ----
+
+// A headless device that keeps the hash of the screen each key is read on:
+// every screen the reader sees, in order.
+class ScreenRecorder : public HeadlessDevice {
+ public:
+  std::vector<uint64_t> screens;
+
+  uint8_t ReadKey() override {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t px : Canvas()) h = (h ^ px) * 1099511628211ull;
+    screens.push_back(h);
+    return HeadlessDevice::ReadKey();
+  }
+};
+
+// Every menu item opened and left once, then the quit: the screens it showed.
+std::vector<uint64_t> WalkOnce(const Issue& issue, const fs::path& root) {
+  ScreenRecorder d;
+  test::RecordingMusicPlayer music;
+  HostMachine machine;
+  DosDir dir(root);
+  Magazine m(d, music, dir, issue, machine);
+  Walker walker(d, m, {});
+  d.Keys("s ").Do([&] {
+    EXPECT_TRUE(m.settings.screenShotsAvailable);
+    walker.WalkMenu(MenuTree::kMainMenu, 0);
+    d.Keys("\x1b");
+  });
+  const Outcome o = RunMagazine(m);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(d.ScriptDone());
+  EXPECT_GT(walker.Pages(), 77);
+  return d.screens;
+}
+
+TEST_F(WalkTest, ThePackedIssueShowsTheBuiltInIssuesScreensWithItsOwnScreenShots) {
+  // The built-in issue beside the build's screen-shot file; the packed one in
+  // a folder without it, its screen shots inside the file.
+  ASSERT_TRUE(test::CopyShotsFile(root_ / "ZYN93-05.DAT"));
+  test::TempDir packedDir("packed");
+  const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack pack '" + ZYN_SOURCE_DIR + "/data' '" +
+                           (packedDir.path / "x.zyn").string() + "' >/dev/null";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  const std::string bytes = test::ReadAll(packedDir.path / "x.zyn");
+  fs::remove(packedDir.path / "x.zyn");
+  const auto packed = ReadIssueFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+  const std::vector<uint64_t> builtIn = WalkOnce(TheIssue(), root_);
+  const std::vector<uint64_t> fromFile = WalkOnce(packed->issue(), packedDir.path);
+  EXPECT_GT(builtIn.size(), 500u);
+  EXPECT_EQ(fromFile.size(), builtIn.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < std::min(builtIn.size(), fromFile.size()); ++i) differ += builtIn[i] != fromFile[i];
+  EXPECT_EQ(differ, 0u);
+  // Among them the screen shots, which the packed issue brought itself.
+  std::set<uint64_t> distinct(builtIn.begin(), builtIn.end());
+  EXPECT_GT(distinct.size(), 100u);
+  EXPECT_TRUE(fs::is_empty(packedDir.path));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 // --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
-// page-faults, keys; comma-separated), for a developer's quicker look. Firefox
+// page-faults, keys, issues; comma-separated), for a developer's quicker look. Firefox
 // (tests/web/firefox.mjs) runs the parts that need no DevTools protocol.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -20,6 +20,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { args, puppeteer, root } from './harness.mjs';
 import { launchFirefox } from './firefox.mjs';
+import { issueFiles } from './issue_files_part.mjs';
 
 const site = path.resolve(args.site || path.join(root, 'build-web/site'));
 const refDir = path.resolve(args.ref || path.join(root, 'build-web/reference/walk'));
@@ -1119,7 +1120,8 @@ async function main() {
       ['devices', () => devices(browser, server.url)], ['faults', () => faults(browser, server.url)],
       ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
       ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)],
-      ['fullscreen', () => fullScreenEscape(browser, server.url)]];
+      ['fullscreen', () => fullScreenEscape(browser, server.url)],
+      ['issues', () => issueFiles(browser, server.url, site, refsRoot, { check, newPage, waitFor, follow, reference, sleep })]];
     // The window part is Firefox's: its download list is what it looks for.
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]).filter(n => firefox || n !== 'window');
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');

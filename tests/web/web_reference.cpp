@@ -3,15 +3,16 @@
 // screen shows at the end of every step, the files the reader made, and
 // steps.json telling the browser test what to press and compare.
 //
-//   web_reference WALK SHOT_FILE OUT_DIR
+//   web_reference [--issue FILE.zyn] WALK SHOT_FILE OUT_DIR
 //       the steps of a walk file (walk.txt); each step's screen in both blink
 //       phases as the raw R, G, B, A bytes of a 640x400 ImageData
-//   web_reference --every-screen OUT_WALK SHOT_FILE OUT_DIR
+//   web_reference [--issue FILE.zyn] --every-screen OUT_WALK SHOT_FILE OUT_DIR
 //       the walk through every screen (tests/support/walk_plan.h), planned as
 //       the magazine runs and written to OUT_WALK in the walk file's tokens;
 //       each step's screen as the hash the page computes, and as a PNG in
 //       OUT_DIR/frames/ (once per picture) for a failure's report
 //
+// With --issue the walk reads that issue file instead of the built-in issue.
 // A moving picture ("~", the scroller) is not one screen: its step lists the
 // hash of every frame the headless device showed while it ran.
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,7 +33,9 @@
 #include <vector>
 
 #include "app/magazine.h"
+#include "embedded/issue_file.h"
 #include "common/keys.h"
+#include "common/source_files.h"
 #include "platform/host_machine.h"
 #include "platform/png_file.h"
 #include "screen/canvas.h"
@@ -269,14 +273,30 @@ void WriteWalkFile(const fs::path& path, const std::vector<Step>& steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --issue FILE.zyn: that issue file, read as the program reads it, instead of the built-in issue.
+  const char* issueFile = nullptr;
+  if (argc > 2 && std::string(argv[1]) == "--issue") {
+    issueFile = argv[2];
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
   const bool every = argc == 5 && std::string(argv[1]) == "--every-screen";
   if (argc != 4 && !every) {
-    std::fprintf(stderr, "usage: web_reference WALK SHOT_FILE OUT_DIR\n"
-                         "       web_reference --every-screen OUT_WALK SHOT_FILE OUT_DIR\n");
+    std::fprintf(stderr, "usage: web_reference [--issue FILE.zyn] WALK SHOT_FILE OUT_DIR\n"
+                         "       web_reference [--issue FILE.zyn] --every-screen OUT_WALK SHOT_FILE OUT_DIR\n");
     return 2;
   }
   char** rest = argv + (every ? 2 : 1);  // WALK, SHOT_FILE, OUT_DIR
   try {
+    std::unique_ptr<LoadedIssue> loaded;
+    if (issueFile) {
+      std::string why;
+      const std::optional<std::string> file = ReadSourceFile(issueFile, why);
+      if (!file) throw std::runtime_error(std::string(issueFile) + ": " + why);
+      loaded = ReadIssueFile(std::vector<uint8_t>(file->begin(), file->end()));
+    }
+    const Issue& issue = loaded ? loaded->issue() : TheIssue();
     std::vector<Step> steps = every ? std::vector<Step>{} : ReadWalk(rest[0]);
     fs::path out = fs::absolute(rest[2]);
     fs::remove_all(out);
@@ -292,7 +312,7 @@ int main(int argc, char** argv) {
     device.MoveTo(resting.x, resting.y);
     test::RecordingMusicPlayer music;
     HostMachine machine;
-    Magazine m(device, music, dir, TheIssue(), machine);
+    Magazine m(device, music, dir, issue, machine);
     std::vector<Shown> shown;
     std::set<uint32_t> written;
     auto dump = [&](size_t i) {
@@ -383,7 +403,6 @@ int main(int argc, char** argv) {
       for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
       return s;
     };
-    const Issue& issue = TheIssue();
     std::vector<std::string> own = {"zyn93-05.dat", lower(std::string(issue.musicFile.name)),
                                     lower(std::string(issue.indexFile.name)), lower(std::string(issue.textFile.name))};
     std::vector<std::string> made;

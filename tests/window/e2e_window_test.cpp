@@ -24,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 
 #include "app/magazine.h"
 #include "common/keys.h"
+#include "embedded/issue_file.h"
 #include "platform/sdl_audio.h"
 #include "platform/xmp_music_player.h"
 #include "screen/canvas.h"
@@ -296,6 +298,33 @@ class EndToEnd {
   int compared_ = 0, failures_ = 0, scrollerFrames_ = 0;
 };
 
+// The headless magazine alongside the window's, on the same issue in a folder
+// of its own, its pointer where the window's rests, fed one step of the walk
+// at a time.
+struct Alongside {
+  Alongside(test::WindowedProgram& p, const fs::path& headlessDir, const fs::path& windowDir, const Issue& issue,
+            uint16_t extendedKb)
+      : dos(headlessDir), machine(extendedKb), m(d, music, dos, issue, machine), walk(p, d, m, windowDir) {
+    d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
+    d.feed = [this] { walk.Feed(); };
+  }
+  // Runs it to its end; a walk used up first is a failure.
+  Outcome Run() {
+    try {
+      return RunMagazine(m);
+    } catch (const test::ScriptExhausted&) {
+      ADD_FAILURE() << "the walk ended before the magazine did";
+      return {};
+    }
+  }
+  DosDir dos;
+  SteppedDevice d;
+  test::RecordingMusicPlayer music;
+  ShownMachine machine;
+  Magazine m;
+  EndToEnd walk;
+};
+
 // --- The sound ---------------------------------------------------------------
 
 // Samples [from, from + count) of a sound file, as many of them as it holds.
@@ -421,34 +450,61 @@ std::vector<int16_t> ReferenceMusic(const fs::path& dir, size_t frames) {
 
 double Ms(size_t frames) { return 1000.0 * double(frames) / kAudioRate; }
 
-class EndToEndWindowTest : public test::WindowFixture {};
+// How many files of a kind an issue's sources hold.
+size_t FilesIn(const fs::path& dir, const char* extension) {
+  size_t n = 0;
+  for (auto& e : fs::directory_iterator(dir)) n += e.path().extension() == extension;
+  return n;
+}
 
-TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
+// The window's issue: the one the program carries, or the same sources packed
+// by `zynpack pack data x.zyn` and given as its argument. Either way every
+// screen and the sound must be the headless device's with the built-in issue.
+enum class WindowIssue { BuiltIn, Packed };
+
+class EndToEndWindowTest : public test::WindowFixture, public ::testing::WithParamInterface<WindowIssue> {};
+
+INSTANTIATE_TEST_SUITE_P(Issue, EndToEndWindowTest, ::testing::Values(WindowIssue::BuiltIn, WindowIssue::Packed),
+                         [](const auto& info) {
+                           return info.param == WindowIssue::BuiltIn ? "BuiltIn" : "PackedFromData";
+                         });
+
+TEST_P(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSoundFollows) {
   const auto started = std::chrono::steady_clock::now();
-  TempDir windowDir("window"), headlessDir("headless");
-  // The screen-shot file the build packed from the issue's sources, beside both magazines.
-  ASSERT_TRUE(test::CopyShotsFile(windowDir.path / kShotFileName));
-  fs::copy_file(windowDir.path / kShotFileName, headlessDir.path / kShotFileName);
+  TempDir windowDir("window"), headlessDir("headless"), packDir("pack");
+  std::vector<std::string> args = {"--scale", "1", "--no-aspect", "--no-end-screen"};
+  if (GetParam() == WindowIssue::Packed) {
+    // Under the sanitizer the walk would only repeat the built-in one's: after
+    // the reader (whose own tests run there) both issues take the same path.
+    if (test::Sanitized())
+      GTEST_SKIP() << "the packed issue's walk is the plain build's; the reader is checked here by its own tests";
+    // The issue file carries its screen shots: none beside the window's magazine.
+    const fs::path packed = packDir.path / "x.zyn";
+    const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack pack '" + ZYN_SOURCE_DIR + "/data' '" +
+                             packed.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+    args.push_back(packed.string());
+    ASSERT_TRUE(test::CopyShotsFile(headlessDir.path / kShotFileName));
+  } else {
+    // The screen-shot file the build packed from the issue's sources, beside both magazines.
+    ASSERT_TRUE(test::CopyShotsFile(windowDir.path / kShotFileName));
+    fs::copy_file(windowDir.path / kShotFileName, headlessDir.path / kShotFileName);
+  }
 
   // The disk driver writes a buffer every 23 ms, about as fast as a sound card
   // plays it, so the beeps keep their lengths in the file.
   AudioTap tap(windowDir.path / "audio.pipe", windowDir.path / "audio.raw");
   ASSERT_TRUE(tap.Ready());
-  test::WindowedProgram p(*display_, windowDir.path, program_, {"--scale", "1", "--no-aspect", "--no-end-screen"},
+  test::WindowedProgram p(*display_, windowDir.path, program_, args,
                           {{"SDL_DISKAUDIODELAY", "23"}, {"SDL_DISKAUDIOFILE", "audio.pipe"}});
   ASSERT_TRUE(p.WaitForWindow(std::string(TheIssue().magazineName))) << p.Stderr();
   std::optional<uint16_t> kb = p.ExtendedMemoryKb();
   ASSERT_TRUE(kb.has_value()) << "the program did not say its free-memory figure\n" << p.Stderr();
   ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
 
-  DosDir dos(headlessDir.path);
-  SteppedDevice d;
-  d.MoveTo(PointerUnderMouse(kRestX, kRestY).x, PointerUnderMouse(kRestX, kRestY).y);
-  test::RecordingMusicPlayer music;
-  ShownMachine machine(*kb);
-  Magazine m(d, music, dos, TheIssue(), machine);
-  EndToEnd walk(p, d, m, windowDir.path);
-  d.feed = [&] { walk.Feed(); };
+  Alongside headless(p, headlessDir.path, windowDir.path, TheIssue(), *kb);
+  SteppedDevice& d = headless.d;
+  EndToEnd& walk = headless.walk;
 
   // The start-up screen in text mode is the first screen compared; then the
   // walk through every screen (tests/support/walk_plan.h). Around its steps:
@@ -484,12 +540,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   });
   walk.Before("quit", [&] { walk.Mark("quit"); });
 
-  Outcome o{};
-  try {
-    o = RunMagazine(m);
-  } catch (const test::ScriptExhausted&) {
-    ADD_FAILURE() << "the walk ended before the magazine did";
-  }
+  const Outcome o = headless.Run();
   EXPECT_EQ(o.status, 0);
   EXPECT_FALSE(o.reported);
   const int status = p.Wait(15000);
@@ -501,8 +552,7 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   EXPECT_EQ(status, 0) << p.Stderr();
 
   // Everything the magazine holds was seen: each review, article and screen shot.
-  size_t shotFiles = 0;
-  for (auto& e : fs::directory_iterator(fs::path(ZYN_SOURCE_DIR) / "data" / "shots")) shotFiles += e.path().extension() == ".png";
+  const size_t shotFiles = FilesIn(fs::path(ZYN_SOURCE_DIR) / "data" / "shots", ".png");
   EXPECT_EQ(walk.Plan().Reviews(), 77);
   EXPECT_EQ(walk.Plan().Articles(), int(TheIssue().articles.size()));
   EXPECT_EQ(walk.Plan().Rankings(), 2);
@@ -617,6 +667,48 @@ TEST_F(EndToEndWindowTest, EveryScreenInTheWindowIsTheHeadlessDevicesAndTheSound
   ASSERT_EQ(d.Tones().size(), 2u);
   EXPECT_EQ(d.Tones()[0].hz, 1000u);
   EXPECT_EQ(d.Tones()[1].hz, 500u);
+}
+
+// --- The second issue ----------------------------------------------------------
+
+// The second issue (issues/second/, packed by the build into second.zyn) as its
+// file's reader opens it: every screen the walk plans from its own menus and
+// pages, each the headless device's with the same file read in the test, and
+// all of what its sources hold seen.
+class SecondIssueWindowTest : public test::WindowFixture {};
+
+TEST_F(SecondIssueWindowTest, ShowsItsOwnMenusAndPagesAsTheHeadlessDeviceDoes) {
+  const fs::path file = fs::path(ZYN_BINARY_DIR) / "second.zyn", sources = fs::path(ZYN_SOURCE_DIR) / "issues/second";
+  const std::string bytes = ReadAll(file);
+  ASSERT_FALSE(bytes.empty()) << file << " is not built";
+  const std::unique_ptr<LoadedIssue> second = ReadIssueFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  TempDir windowDir("window"), headlessDir("headless");
+  test::WindowedProgram p(*display_, windowDir.path, program_,
+                          {"--scale", "1", "--no-aspect", "--no-end-screen", file.string()});
+  // Its name and label, as its issue.toml gives them.
+  ASSERT_TRUE(p.WaitForWindow("Zyn Second Issue")) << p.Stderr();
+  const std::optional<uint16_t> kb = p.ExtendedMemoryKb();
+  ASSERT_TRUE(kb.has_value()) << p.Stderr();
+  ASSERT_TRUE(p.MoveMouse(kRestX, kRestY));
+
+  Alongside headless(p, headlessDir.path, windowDir.path, second->issue(), *kb);
+  EndToEnd& walk = headless.walk;
+  walk.ExpectFirst(test::WalkPlan::kFirstScreen);
+  const Outcome o = headless.Run();
+  EXPECT_EQ(o.status, 0);
+  const int status = p.Wait(15000);
+  std::printf("second issue: %d screens compared: %d reviews, %d articles, %zu screen shots\n", walk.Compared(),
+              walk.Plan().Reviews(), walk.Plan().Articles(), walk.Plan().ShotsSeen());
+  ASSERT_EQ(walk.Failures(), 0);
+  EXPECT_EQ(status, 0) << p.Stderr();
+  EXPECT_EQ(size_t(walk.Plan().Reviews()), FilesIn(sources / "reviews", ".toml"));
+  EXPECT_EQ(size_t(walk.Plan().Articles()), FilesIn(sources / "articles", ".txt"));
+  EXPECT_EQ(walk.Plan().ShotsSeen(), FilesIn(sources / "shots", ".png"));
+  EXPECT_GE(walk.ScrollerFrames(), 8);
+  // Its own closing lines (screens/lines.toml), and its data files gone.
+  EXPECT_NE(p.Stdout().find("Currently Programmed By Obol"), std::string::npos) << p.Stdout();
+  for (const char* name : {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt"})
+    EXPECT_FALSE(fs::exists(windowDir.path / name)) << name;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "embedded/issue.h"
+#include "embedded/issue_file.h"
 #include "support/fixture_issue.h"
+#include "support/same_issue.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -666,6 +669,68 @@ TEST(IssueBuilder, FixtureArticlesHaveTheirPageLines) {
   EXPECT_EQ(text(225).substr(text(225).size() - 4), "\r\n\r\n");
   const std::string warez = text(201);
   EXPECT_GT(std::count(warez.begin(), warez.end(), '\t'), 0);
+}
+
+// ---- zynpack pack: the issue as one file ----
+
+TEST(IssuePack, PacksTheIssueAndItsShotsIntoOneFileOrChecksIt) {
+  IssueCopy copy;
+  const fs::path out = copy.scratch() / "x.zyn";
+  // An old file at the name is replaced whole; a link there is replaced, never written through.
+  Spit(copy.scratch() / "elsewhere", "old");
+  fs::create_symlink(copy.scratch() / "elsewhere", out);
+  ToolRun r = Zynpack("pack " + copy.dir().string() + " " + out.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Slurp(copy.scratch() / "elsewhere"), "old");
+  EXPECT_FALSE(fs::is_symlink(out));
+  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  const std::string bytes = Slurp(out);
+  const auto loaded = zyn::ReadIssueFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  zyn::test::ExpectSameIssue(loaded->issue(), FixtureIssue());
+  // Every picture of shots/, a palette and 320x200 pixels each.
+  size_t pngs = 0;
+  for (const auto& e : fs::directory_iterator(copy.dir() / "shots")) pngs += e.path().extension() == ".png";
+  EXPECT_GT(pngs, 0u);
+  EXPECT_EQ(loaded->shots().size(), pngs * 64768);
+
+  // --check builds and reads the file but writes nothing.
+  fs::remove(out);
+  r = Zynpack("pack --check " + copy.dir().string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("nothing written"), std::string::npos) << r.output;
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(copy.scratch())) entries.push_back(e.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"elsewhere", "issue"}));
+}
+
+TEST(IssuePack, ABrokenIssueOrShotIsNamedWithFileAndLineAndNothingWritten) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const IssueCopy&)> breakIt;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"a review's group", [](const IssueCopy& c) { return c.Replace(kR0, "group = 1", "group = 12"); }, "group"},
+      {"a screen shot that is no PNG", [](const IssueCopy& c) { return c.Write("shots/00-fixture.png", "not a picture"); },
+       "not a PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IssueCopy copy;
+    const std::string where = c.breakIt(copy);
+    const fs::path out = copy.scratch() / "x.zyn";
+    Spit(out, "old");
+    for (const std::string& args : {"pack " + copy.dir().string() + " " + out.string(), "pack --check " + copy.dir().string()}) {
+      const ToolRun r = Zynpack(args);
+      EXPECT_EQ(r.status, 1) << r.output;
+      const std::string expected = (copy.dir() / where).string() + ":";
+      EXPECT_EQ(r.output.substr(0, expected.size()), expected) << r.output;
+      EXPECT_NE(r.output.find(c.what), std::string::npos) << r.output;
+      EXPECT_EQ(Slurp(out), "old");
+      EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+    }
+  }
 }
 
 }  // namespace

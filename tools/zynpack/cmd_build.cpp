@@ -1,4 +1,5 @@
 // `zynpack build`: an issue's sources -> the generated C++ the program links.
+// `zynpack pack`: an issue's sources -> one issue file.
 // `zynpack shots`: the screen-shot PNGs -> the screen-shot file.
 #include <algorithm>
 #include <cctype>
@@ -8,11 +9,12 @@
 #include <string>
 #include <system_error>
 
+#include "common/issue_format.h"
+#include "embedded/issue_file.h"
 #include "platform/whole_file.h"
 #include "zynpack/build_emit.h"
 #include "zynpack/build_issue.h"
 #include "zynpack/commands.h"
-#include "zynpack/png_read.h"
 
 namespace zynpack {
 
@@ -28,6 +30,18 @@ void BuildUsage(FILE* to) {
       "  --check      only read and check the sources, write nothing\n"
       "  --plain DIR  also write the three data files and the articles' received\n"
       "               texts, uncompressed, into DIR (works with --check too)\n"
+      "  --threads N  implode N blobs at a time (default 4)\n",
+      to);
+}
+
+void PackUsage(FILE* to) {
+  std::fputs(
+      "usage: zynpack pack [--threads N] SRCDIR OUT.zyn\n"
+      "       zynpack pack --check [--threads N] SRCDIR\n"
+      "  Packs an issue's sources (see data/README.md), its screen shots (shots/)\n"
+      "  with them, into one issue file that `zynmag OUT.zyn` reads. Problems are\n"
+      "  reported as file:line: ... and nothing is written.\n"
+      "  --check      build the issue file and read it back, but write nothing\n"
       "  --threads N  implode N blobs at a time (default 4)\n",
       to);
 }
@@ -139,12 +153,69 @@ int CmdBuild(int argc, char** argv) {
     std::fprintf(stderr, "zynpack build: %s\n", error.c_str());
     return 1;
   }
-  const std::string code = EmitIssueSource(issue, blobs, symbol, fs::path(src).filename().string().empty()
-                                                                     ? src
-                                                                     : fs::path(src).filename().string());
+  std::vector<uint8_t> file;
+  try {
+    // The screen shots stay in their own file beside the program.
+    file = PackIssue(issue, blobs, {});
+  } catch (const zyn::IssueFileError& e) {
+    std::fprintf(stderr, "zynpack build: %s\n", e.what());
+    return 1;
+  }
+  const std::string code = EmitIssueSource(file, symbol, fs::path(src).filename().string().empty()
+                                                             ? src
+                                                             : fs::path(src).filename().string());
   if (!WriteFile("build", out, code.data(), code.size())) return 1;
   std::printf("zynpack build: %s -> %s (%s)\n%s", src.c_str(), out.c_str(), symbol.c_str(),
               Summary(issue, blobs).c_str());
+  return 0;
+}
+
+int CmdPack(int argc, char** argv) {
+  std::string src, out;
+  bool check = false;
+  unsigned threads = 4;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      PackUsage(stdout);
+      return 0;
+    } else if (a == "--check") {
+      check = true;
+    } else if (a == "--threads" && i + 1 < argc) {
+      threads = unsigned(std::max(1, std::atoi(argv[++i])));
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "zynpack pack: unknown option '%s'\n", a.c_str());
+      PackUsage(stderr);
+      return 2;
+    } else if (src.empty()) {
+      src = a;
+    } else if (out.empty()) {
+      out = a;
+    } else {
+      std::fprintf(stderr, "zynpack pack: too many arguments\n");
+      PackUsage(stderr);
+      return 2;
+    }
+  }
+  if (src.empty() || (check != out.empty())) {
+    PackUsage(stderr);
+    return 2;
+  }
+  std::vector<uint8_t> file;
+  Diag diag;
+  std::string error;
+  if (!BuildIssueFile(src, file, diag, error, threads)) {
+    if (!Report(diag)) return 1;
+    std::fprintf(stderr, "zynpack pack: %s\n", error.c_str());
+    return 1;
+  }
+  if (check) {
+    std::printf("zynpack pack: %s makes a valid issue file of %zu bytes (nothing written)\n", src.c_str(),
+                file.size());
+    return 0;
+  }
+  if (!WriteFile("pack", out, file.data(), file.size())) return 1;
+  std::printf("zynpack pack: %s -> %s (%zu bytes)\n", src.c_str(), out.c_str(), file.size());
   return 0;
 }
 
@@ -159,30 +230,11 @@ int CmdShots(int argc, char** argv) {
     std::fputs("usage: zynpack shots SRCDIR OUT.DAT\n", stderr);
     return 2;
   }
-  const fs::path dir = fs::path(argv[1]) / "shots";
   Diag diag;
-  if (!fs::is_directory(dir)) diag.Error(dir, 0, "no screen-shot folder");
-  std::vector<fs::path> shots = diag.Failed() ? std::vector<fs::path>{} : ListShots(dir, diag);
-  std::vector<uint8_t> dat;
-  for (const fs::path& p : shots) {
-    IndexedImage img;
-    std::string err;
-    if (!ReadIndexedPng(p, img, err)) {
-      diag.Error(p, 0, err);
-      continue;
-    }
-    if (img.width != 320 || img.height != 200) {
-      diag.Error(p, 0, "picture is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
-                           "; a screen shot is 320x200");
-      continue;
-    }
-    dat.insert(dat.end(), img.palette.begin(), img.palette.end());
-    dat.insert(dat.end(), img.pixels.begin(), img.pixels.end());
-  }
-  if (!diag.Failed() && shots.empty()) diag.Error(dir, 0, "no screen shots (NN-name.png) in the folder");
+  const std::vector<uint8_t> dat = LoadShots(fs::path(argv[1]) / "shots", diag);
   if (!Report(diag)) return 1;
   if (!WriteFile("shots", argv[2], dat.data(), dat.size())) return 1;
-  std::printf("zynpack shots: %zu pictures, %zu bytes -> %s\n", shots.size(), dat.size(), argv[2]);
+  std::printf("zynpack shots: %zu pictures, %zu bytes -> %s\n", dat.size() / zyn::issue_format::kShotBytes, dat.size(), argv[2]);
   return 0;
 }
 

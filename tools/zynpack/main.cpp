@@ -1,5 +1,5 @@
 // zynpack: the issue maker's tool. Implodes, explodes, writes method-6 ZIP
-// archives, packs screen shots and compiles an issue's sources into the program.
+// archives, packs screen shots, packs an issue into one file and compiles an issue's sources into the program.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,8 @@ void Usage(FILE* to) {
       "  build [--plain DIR] [--threads N] --symbol NAME --out FILE.cpp SRCDIR\n"
       "                                                       compile an issue into C++\n"
       "  build --check [--plain DIR] SRCDIR                   only check an issue's sources\n"
+      "  pack [--threads N] SRCDIR OUT.zyn                    pack an issue, shots and all, into one file\n"
+      "  pack --check [--threads N] SRCDIR                    build and check the issue file, write nothing\n"
       "options:\n"
       "  --dict 4k|8k     the imploded stream's window (default: the smaller result)\n"
       "  --trees 2|3      two trees, or three with a literal tree (default: the smaller)\n"
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(cmd, "explode")) return zynpack::CmdExplode(argc - 1, argv + 1);
   if (!std::strcmp(cmd, "zip")) return zynpack::CmdZip(argc - 1, argv + 1);
   if (!std::strcmp(cmd, "build")) return zynpack::CmdBuild(argc - 1, argv + 1);
+  if (!std::strcmp(cmd, "pack")) return zynpack::CmdPack(argc - 1, argv + 1);
   if (!std::strcmp(cmd, "shots")) return zynpack::CmdShots(argc - 1, argv + 1);
   std::fprintf(stderr, "zynpack: unknown command '%s'\n", cmd);
   Usage(stderr);

@@ -477,6 +477,7 @@ var Module = (function () {
 
   return {
     zynPage: page,
+    arguments: window.zynIssues.arguments(),  // the issue file chosen (issue_files.js), if any
     canvas: screenCanvas,
     print: text => console.log(text),
     printErr: text => console.warn(text),
@@ -489,6 +490,7 @@ var Module = (function () {
       if (storage !== null && /^\d+$/.test(storage)) files.storageLimit = Number(storage);
       Module.addRunDependency('zyn-files');
       files.announce().finally(() => Module.removeRunDependency('zyn-files'));
+      window.zynIssues.bringIn(Module);
     }],
     onAbort(what) {
       note('the program stopped: ' + what);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/source_files.h"
 #include "zynpack/build_issue.h"
 #include "zynpack/build_markup.h"
 #include "zynpack/build_toml.h"
@@ -107,16 +108,14 @@ bool CodeTextLine(std::string src, Line& out, std::string& error) {
 }  // namespace
 
 void LoadReviews(const std::filesystem::path& dir, IssueData& issue, Diag& diag) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".toml") files.push_back(it->path());
-  if (ec) {
+  const auto all = zyn::ListSourceFiles(dir);
+  if (!all) {
     diag.Error(dir, 0, "cannot read the folder");
     return;
   }
-  std::sort(files.begin(), files.end());
+  std::vector<std::filesystem::path> files;
+  for (const auto& p : *all)
+    if (p.extension() == ".toml") files.push_back(p);
   if (int(files.size()) > kMaxRecords)
     diag.Error(files[kMaxRecords], 0, "more than " + std::to_string(kMaxRecords) +
                                           " reviews: review numbers are page ids 0 to 150");

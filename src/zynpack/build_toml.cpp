@@ -90,14 +90,8 @@ std::pair<int, uint32_t> UnsafeCharacter(const std::string& text) {
 }  // namespace
 
 TomlFile::TomlFile(std::filesystem::path file, Diag& diag) : file_(std::move(file)), diag_(diag) {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    diag_.Error(file_, 0, "cannot read the file");
-    return;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  std::string text;
+  if (!ReadSource(file_, text, diag_)) return;
   {
     std::istringstream ls(text);
     std::string line;

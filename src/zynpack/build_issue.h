@@ -86,4 +86,8 @@ std::string ArticleText(const std::string& fileBytes, const std::filesystem::pat
 // Problems (gaps, doubles, odd names) go to diag.
 std::vector<std::filesystem::path> ListShots(const std::filesystem::path& dir, Diag& diag);
 
+// The screen-shot file of a folder of shots: per picture (ListShots' order)
+// its 768-byte palette, then its 64,000 pixels. Problems go to diag.
+std::vector<uint8_t> LoadShots(const std::filesystem::path& dir, Diag& diag);
+
 }  // namespace zynpack

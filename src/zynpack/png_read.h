@@ -19,7 +19,7 @@ struct IndexedImage {
 // Reads an indexed PNG of any bit depth. On failure returns false with `error`.
 bool ReadIndexedPng(const std::filesystem::path& file, IndexedImage& image, std::string& error);
 
-// Writes an 8-bit indexed PNG with a 6-bit palette (stored as (v << 2) | (v >> 4)).
-bool WriteIndexedPng(const std::filesystem::path& file, const IndexedImage& image, std::string& error);
+// Encodes an 8-bit indexed PNG with a 6-bit palette (stored as (v << 2) | (v >> 4)).
+bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace zynpack

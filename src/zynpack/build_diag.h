@@ -19,4 +19,8 @@ class Diag {
   std::vector<std::string> messages_;
 };
 
+// Reads a source file (a regular file, bounded: common/source_files.h) into
+// `out`; false, with "cannot read the file: why" in `diag`, if it cannot.
+bool ReadSource(const std::filesystem::path& file, std::string& out, Diag& diag);
+
 }  // namespace zynpack

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "common/source_files.h"
 #include "reviews/page_geometry.h"
 #include "zynpack/ansi.h"
 #include "zynpack/build_issue.h"
@@ -22,19 +23,10 @@ constexpr size_t kArticleLineLimit = zyn::kPageShownChars;
 // The page's line count is a byte: the viewer holds 255 lines of one page.
 constexpr size_t kArticlePageLines = 255;
 
-bool ReadBytes(const fs::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 std::vector<fs::path> FilesWithExtension(const fs::path& dir, const std::string& ext) {
   std::vector<fs::path> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ext) out.push_back(it->path());
-  std::sort(out.begin(), out.end());
+  for (const fs::path& p : zyn::ListSourceFiles(dir).value_or(std::vector<fs::path>{}))
+    if (p.extension() == ext) out.push_back(p);
   return out;
 }
 
@@ -99,10 +91,7 @@ void LoadArticles(const fs::path& dir, IssueData& issue, Diag& diag) {
     }
     byId[id] = p;
     std::string bytes;
-    if (!ReadBytes(p, bytes)) {
-      diag.Error(p, 0, "cannot read the file");
-      continue;
-    }
+    if (!ReadSource(p, bytes, diag)) continue;
     ArticleData a;
     a.id = uint8_t(id);
     a.text = ArticleText(bytes, p, diag);
@@ -116,8 +105,7 @@ void LoadArticles(const fs::path& dir, IssueData& issue, Diag& diag) {
 void LoadFont(const fs::path& file, int font, IssueData& issue, Diag& diag) {
   const int size = font == 1 ? 5 : 6;
   std::string bytes;
-  if (!ReadBytes(file, bytes)) {
-    diag.Error(file, 0, "cannot read the file");
+  if (!ReadSource(file, bytes, diag)) {
     return;
   }
   std::array<int, 66> definedAt{};
@@ -202,8 +190,7 @@ void LoadFont(const fs::path& file, int font, IssueData& issue, Diag& diag) {
 
 void LoadMusic(const fs::path& file, IssueData& issue, Diag& diag) {
   std::string bytes;
-  if (!ReadBytes(file, bytes)) {
-    diag.Error(file, 0, "cannot read the file");
+  if (!ReadSource(file, bytes, diag)) {
     return;
   }
   auto u8 = [&](size_t i) { return uint8_t(bytes[i]); };
@@ -325,22 +312,48 @@ std::vector<fs::path> ListShots(const fs::path& dir, Diag& diag) {
   return out;
 }
 
+std::vector<uint8_t> LoadShots(const fs::path& dir, Diag& diag) {
+  if (!zyn::IsSourceFolder(dir)) {
+    diag.Error(dir, 0, "no screen-shot folder");
+    return {};
+  }
+  std::vector<uint8_t> dat;
+  const std::vector<fs::path> shots = ListShots(dir, diag);
+  for (const fs::path& p : shots) {
+    IndexedImage img;
+    std::string err;
+    if (!ReadIndexedPng(p, img, err)) {
+      diag.Error(p, 0, err);
+      continue;
+    }
+    if (img.width != 320 || img.height != 200) {
+      diag.Error(p, 0, "picture is " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                           "; a screen shot is 320x200");
+      continue;
+    }
+    dat.insert(dat.end(), img.palette.begin(), img.palette.end());
+    dat.insert(dat.end(), img.pixels.begin(), img.pixels.end());
+  }
+  if (!diag.Failed() && shots.empty()) diag.Error(dir, 0, "no screen shots (NN-name.png) in the folder");
+  return dat;
+}
+
 // ---- The whole issue ----------------------------------------------------------
 
 void LoadIssue(const fs::path& srcdir, IssueData& issue, Diag& diag) {
-  if (!fs::is_directory(srcdir)) {
+  if (!zyn::IsSourceFolder(srcdir)) {
     diag.Error(srcdir, 0, "not a folder");
     return;
   }
-  if (fs::is_directory(srcdir / "shots")) {
+  if (zyn::IsSourceFolder(srcdir / "shots")) {
     Diag quiet;  // `zynpack shots` reports naming problems; here only the count matters
     issue.shotPictures = int(ListShots(srcdir / "shots", quiet).size());
   }
   LoadIssueToml(srcdir / "issue.toml", issue, diag);
   LoadLinesToml(srcdir / "screens" / "lines.toml", issue, diag);
-  if (fs::is_directory(srcdir / "reviews")) LoadReviews(srcdir / "reviews", issue, diag);
+  if (zyn::IsSourceFolder(srcdir / "reviews")) LoadReviews(srcdir / "reviews", issue, diag);
   else diag.Error(srcdir / "reviews", 0, "missing folder of reviews");
-  if (fs::is_directory(srcdir / "articles")) LoadArticles(srcdir / "articles", issue, diag);
+  if (zyn::IsSourceFolder(srcdir / "articles")) LoadArticles(srcdir / "articles", issue, diag);
   LoadScreens(srcdir / "screens", issue, diag);
   LoadFont(srcdir / "fonts" / "font1.txt", 1, issue, diag);
   LoadFont(srcdir / "fonts" / "font2.txt", 2, issue, diag);

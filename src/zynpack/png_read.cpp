@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
-#include "platform/whole_file.h"
+#include "common/source_files.h"
 
 namespace zynpack {
 
@@ -112,9 +111,16 @@ bool WritePng(std::FILE* fp, const IndexedImage& image, std::vector<png_bytep>& 
 }  // namespace
 
 bool ReadIndexedPng(const std::filesystem::path& file, IndexedImage& image, std::string& error) {
-  std::FILE* fp = std::fopen(file.c_str(), "rb");
+  std::string why, bytes;
+  if (auto read = zyn::ReadSourceFile(file, why)) bytes = std::move(*read);
+  else {
+    error = "cannot read the file: " + why;
+    return false;
+  }
+  // Decoded from memory: the file was read whole, as a regular file, above.
+  std::FILE* fp = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "rb");
   if (!fp) {
-    error = "cannot read the file";
+    error = bytes.empty() ? "not a PNG file" : "cannot read the file: out of memory";
     return false;
   }
   unsigned char sig[8] = {};
@@ -137,9 +143,7 @@ bool ReadIndexedPng(const std::filesystem::path& file, IndexedImage& image, std:
   return ok;
 }
 
-bool WriteIndexedPng(const std::filesystem::path& file, const IndexedImage& image, std::string& error) {
-  // Encoded in memory, then written whole the one way every file is (never
-  // through a link at the name).
+bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& out, std::string& error) {
   char* data = nullptr;
   size_t size = 0;
   std::FILE* fp = open_memstream(&data, &size);
@@ -156,12 +160,7 @@ bool WriteIndexedPng(const std::filesystem::path& file, const IndexedImage& imag
     error = std::string("cannot write PNG: ") + failure.message;
     return false;
   }
-  try {
-    zyn::WriteWholeFile(file, file.string() + ".tmp", bytes.get(), size);
-  } catch (const std::system_error& e) {
-    error = e.what();
-    return false;
-  }
+  out.assign(bytes.get(), bytes.get() + size);
   return true;
 }
 

@@ -22,13 +22,12 @@ size_t ContentEnd(const std::vector<uint8_t>& b) {
 }  // namespace
 
 bool ReadAnsiScreen(const std::filesystem::path& file, int rows, std::vector<uint8_t>& cells, Diag& diag) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    diag.Error(file, 0, "cannot read the file");
+  std::string text;
+  if (!ReadSource(file, text, diag)) {
     cells.assign(static_cast<size_t>(rows) * 160, 0);
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   return ParseAnsiScreen(bytes, file, rows, cells, diag);
 }
 
