@@ -121,5 +121,5 @@ window.zynKeyStrip = (function () {
       height: place.height + 'px' });
   }
 
-  return { shown, offer, layout, press };
+  return { offer, layout };
 })();
