@@ -990,6 +990,33 @@ async function touchWalk(browser, url) {
     await page.close();
     fs.rmSync(downloads, { recursive: true, force: true });
   }
+  // The staff list on the phone: a swipe turns its screenful and back, a tap leaves it.
+  {
+    const ref = reference(path.join(refsRoot, 'walk-close-staff'));
+    const { page } = await newPage(browser);
+    await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+    await page.goto(url);
+    const at = ref.steps.findIndex(st => st.name === 'staff-list');
+    if (await follow(page, ref, at + 1, 'touch-staff')) {
+      const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+      const swipe = async up => {
+        const t = await page.touchscreen.touchStart(r[0] + r[2] / 2, r[1] + r[3] * (up ? 0.75 : 0.25));
+        await t.move(r[0] + r[2] / 2, r[1] + r[3] / 2);
+        await t.move(r[0] + r[2] / 2, r[1] + r[3] * (up ? 0.25 : 0.75));
+        await t.end();
+      };
+      const top = fnv(ref.steps[at].pictures[0]), topOff = fnv(ref.steps[at].pictures[1]);
+      await swipe(true);
+      let down = false;
+      for (let i = 0; i < 100 && !down; ++i) { await sleep(50); down = ![top, topOff].includes(await page.evaluate(pageHash)); }
+      await swipe(false);
+      check('touch: a swipe up turns the staff list\'s screenful, a swipe down turns it back',
+        down && await waitForPicture(page, 'touch-staff-top', ref.steps[at].pictures));
+      await page.touchscreen.tap(r[0] + Math.ceil(ref.rest[0] * r[2] / W), r[1] + Math.ceil(2 * ref.rest[1] * r[3] / H));
+      check('touch: a tap leaves the staff list for its menu', await waitForPicture(page, 'touch-staff-left', ref.steps[at - 1].pictures));
+    }
+    await page.close();
+  }
   // Without a touch screen the strip is there only when the address asks for it.
   for (const [query, want] of [['', 0], ['?keys=1', 4]]) {
     const { page } = await newPage(browser);
