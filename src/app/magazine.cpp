@@ -33,6 +33,8 @@ void ShowStartupScreen(Magazine& m) {
 // Waits for S, D, P or N in either case. An extended key's scan code is not a
 // typed character, so it never picks a device.
 uint8_t WaitDeviceKey(Device& device) {
+  static constexpr KeyCode kDeviceKeys[] = {'S', 'D', 'P', 'N'};
+  device.OfferKeys(kDeviceKeys);
   for (;;) {
     while (!device.KeyAvailable()) {
     }

@@ -73,7 +73,9 @@ void RunOptionsPage(OptionsPage& p) {
   DrawVolumeGauge(p, true);
   DrawButton(s, kOptionButtons[0].x, kOptionButtons[0].y, kOptionButtons[0].label);
 
+  static constexpr KeyCode kOptionKeys[] = {kKeyEsc, '+', '-', 'M', 'T', 'B'};
   for (;;) {
+    s.device.OfferKeys(kOptionKeys);
     int chosen = HitZone(s);
     // The key poll sleeps on the device when nothing is waiting, so the page
     // costs nothing while the reader looks at it.

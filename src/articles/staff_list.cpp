@@ -47,14 +47,21 @@ void ShowStaffList(ScreenLayer& s, const Issue& issue) {
   con.SetCursorShape(kCursorHiddenStart, kCursorHiddenEnd);
   con.Touch();
 
+  static constexpr KeyCode kStaffKeys[] = {kKeyEsc, kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn, kKeyHome, kKeyEnd};
   int top = 0;
   for (;;) {
     ShowRows(con, issue.staffImage, top);
-    KeyCode key;
-    // The poll sleeps on the device until a key comes.
-    while ((key = PollKeyCode(d)) == kKeyNone) {
+    d.OfferKeys(kStaffKeys);
+    // The poll sleeps on the device until a key or a click comes. A click
+    // leaves, as it leaves a picture (the text screen has no pointer to aim);
+    // a key of the same pass wins.
+    KeyCode key = kKeyNone;
+    bool clicked = false;
+    while (key == kKeyNone && !clicked) {
+      clicked = d.PointerPressed();
+      key = PollKeyCode(d);
     }
-    if (key == kKeyEsc) break;
+    if (key == kKeyEsc || (key == kKeyNone && clicked)) break;
     top = Scrolled(top, key);
   }
 

@@ -6,7 +6,9 @@
 // (the window, the browser page, the tests' virtual clock).
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "common/keys.h"
 #include "common/text_console.h"
 
 namespace zyn {
@@ -52,6 +54,10 @@ class Device {
   // Keyboard: a byte stream; an extended key is 0 followed by its scan code.
   virtual bool KeyAvailable() = 0;
   virtual uint8_t ReadKey() = 0;
+  // The keys the screen now waiting for input takes, as key codes: said by
+  // each input loop as it waits, for a device that shows keys on the screen
+  // itself (a touch screen has no keyboard); a device with one ignores it.
+  virtual void OfferKeys(std::span<const KeyCode> keys) { (void)keys; }
 
   // Speaker.
   virtual void StartTone(uint32_t hz) = 0;

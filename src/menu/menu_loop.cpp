@@ -83,6 +83,8 @@ void RunMenuLoop(MenuLoop& loop) {
     DrawMenuScreen(loop);
     f = PassFlags{};
     while (!f.quit && !f.redraw) {
+      static constexpr KeyCode kMenuKeys[] = {kKeyEsc, kKeyUp, kKeyDown, kKeyTab, kKeyEnter, '1', '2', '3'};
+      s.device.OfferKeys(kMenuKeys);
       const int zone = HitZone(s);
       // Waits on the device when no key is there, so an idle menu costs no CPU.
       const KeyCode key = PollKeyCode(s.device);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/console_font.h"
+#include "common/keys.h"
 #include "embedded/data_files.h"
 #include "screen/palette.h"
 
@@ -60,6 +61,8 @@ void ScrollerAdvert(ScreenLayer& s, const Issue& issue) {
   st.shown = st.base;
 
   ScrollStep(s, st);
+  static constexpr KeyCode kAnyKey[] = {kKeyEsc, kKeyEnter};
+  d.OfferKeys(kAnyKey);
   do {
     RotatePalette(st);
     WriteScrollerPalette(d, st);

@@ -37,6 +37,16 @@ bool ShotsApply(const PageViewer& v) {
   return HasReview(v.page) && v.page.review->shotCount > 0 && v.settings.screenShotsAvailable;
 }
 
+// Every page turns and leaves; a review also saves its extract, and shows its
+// screen shots where it has some.
+void OfferPageKeys(PageViewer& v) {
+  KeyCode keys[7] = {kKeyEsc, kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn};
+  size_t n = 5;
+  if (HasReview(v.page)) keys[n++] = 'E';
+  if (ShotsApply(v)) keys[n++] = 'S';
+  v.screen.device.OfferKeys(std::span<const KeyCode>(keys, n));
+}
+
 }  // namespace
 
 void ConvertArticle(PageBuffer& page, std::span<const uint8_t> text) {
@@ -134,6 +144,7 @@ void ShowPage(PageViewer& v, uint8_t pageId) {
   DrawPage(v);
 
   for (bool quit = false; !quit;) {
+    OfferPageKeys(v);
     KeyCode key = kKeyNone;
     if (const int zone = HitZone(s); zone != 0) key = s.zones[zone].key;
     // A key overrides a click of the same pass. KeyAvailable waits on the

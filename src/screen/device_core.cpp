@@ -103,6 +103,12 @@ void DeviceCore::DelayMs(uint32_t ms) {
 
 bool DeviceCore::KeyAvailable() {
   Check();
+  // A program that polled for keys twice without asking for presses between
+  // waits for keys alone: a press made meanwhile is for no screen, and is
+  // not kept for the next one (a click on the device menu must not leave the
+  // title that follows it).
+  if (!pressesAsked_) presses_ = 0;
+  pressesAsked_ = false;
   Pump();
   // Nothing waiting: sleep until the next retrace, unless the caller has just
   // waited for a retrace and so paces itself; while the program does nothing
@@ -149,6 +155,7 @@ PointerPos DeviceCore::PointerPosition() {
 
 bool DeviceCore::PointerPressed() {
   Check();
+  pressesAsked_ = true;
   Pump();
   const bool pressed = presses_ > 0;
   presses_ = 0;

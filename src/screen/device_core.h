@@ -166,6 +166,7 @@ class DeviceCore : public Device {
   int pointerShown_ = 0;
   PointerPos pointer_{};
   int presses_ = 0;
+  bool pressesAsked_ = false;    // PointerPressed was called since the last key poll
   uint64_t paletteDebtUs_ = 0;   // port time of palette writes not yet waited for
   uint32_t idlePolls_ = 0;       // polls in a row that found no key and nothing else done
   bool retraceWaited_ = false;   // since the last key poll

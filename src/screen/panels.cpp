@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/keys.h"
 #include "screen/text_writer.h"
 
 namespace zyn {
@@ -133,6 +134,9 @@ void HideMouse(ScreenLayer& s) {
 void WaitKeyOrClick(ScreenLayer& s) { WaitKeyOrClick(s.device); }
 
 void WaitKeyOrClick(Device& d) {
+  // Any key will do; these two say so.
+  static constexpr KeyCode kAnyKey[] = {kKeyEsc, kKeyEnter};
+  d.OfferKeys(kAnyKey);
   for (;;) {
     if (d.KeyAvailable()) {
       if (d.ReadKey() == 0) d.ReadKey();

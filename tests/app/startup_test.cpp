@@ -174,6 +174,17 @@ TEST_F(StartUpTest, TheTitleFadesInAfterTheDeviceKey) {
   EXPECT_EQ(fadeMs, 64u * 8);  // the fade-in's 64 steps of 8 ms
 }
 
+// The device menu takes keys alone: a click (a tap) there is for no screen,
+// and the title after it waits for its own key or click.
+TEST_F(StartUpTest, AClickAtTheDeviceMenuDoesNotLeaveTheTitle) {
+  std::vector<uint8_t> title(kFrameBytes);
+  ExplodePicture(FixtureIssue().title, title.data());
+  device_.Click(300, 100).Wait(50).Click(200, 120).Keys("n");
+  RunUntilIdle();
+  EXPECT_EQ(device_.Mode(), ScreenMode::Graphics);
+  EXPECT_TRUE(std::equal(title.begin(), title.end(), device_.Frame())) << "the title was left";
+}
+
 TEST_F(StartUpTest, OtherKeysAtTheDeviceMenuChangeNothing) {
   // Plain keys that are no choice, and extended keys whose scan codes equal
   // the codes of S, D, P and N (Del, F10, cursor down, keypad plus).

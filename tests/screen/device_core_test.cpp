@@ -19,6 +19,7 @@ class ClockBackend : public DeviceCore {
   int fullscreens = 0, screenshots = 0;
 
   using DeviceCore::KeyDown;
+  using DeviceCore::Press;
   void Advance(uint64_t us) { nowUs_ += us; }
   uint64_t Now() const { return nowUs_; }
   std::vector<uint8_t> Drain() {
@@ -246,6 +247,38 @@ TEST(DeviceCorePointer, TheMouseIsReportedTheHotSpotUpAndLeftOfIt) {
   EXPECT_EQ(PointerUnderMouse(3, 4).x, 0);
   EXPECT_EQ(PointerUnderMouse(3, 4).y, 0);
   EXPECT_EQ(PointerUnderMouse(639, 399).y, 194);
+}
+
+// A press counts for a screen that asks for presses as it waits (a menu, a
+// page, a picture); one made while the program polled for keys alone (the
+// device menu, between two of its polls) is for no screen, and the next
+// screen that asks does not see it. 'K' is a key poll, 'P' a press by the
+// reader, 'A' the program asking for presses (true if one came).
+TEST(DeviceCorePointer, APressCountsOnlyForAScreenThatAsksForPresses) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool seen;  // what the last 'A' says
+  } cases[] = {
+      {"a menu's pass: asks, polls, the press comes while it waits", "AKPA", true},
+      {"a picture's wait: polls, the press comes, asks", "KPA", true},
+      {"pressed at the device menu, then the title asks", "KPKKA", false},
+      {"pressed as the device menu's last poll waits, the title's first poll", "KPKA", false},
+      {"pressed while a listening screen polls twice", "AKPKA", false},
+      {"a press after the key-only polls is seen", "KKPA", true},
+      {"two presses, asked once: true once", "AKPPAA", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClockBackend d;
+    bool seen = false;
+    for (const char* s = c.script; *s; ++s) {
+      if (*s == 'K') d.KeyAvailable();
+      if (*s == 'P') d.Press();
+      if (*s == 'A') seen = d.PointerPressed();
+    }
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 }  // namespace

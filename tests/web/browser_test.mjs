@@ -11,7 +11,7 @@
 // --refs holds the references of every walk file, one folder each (the fault
 // walks walk-break-*.txt and walk-close-*.txt); by default the folder of --ref.
 // --only runs some of the parts (walk, every, clicks, quiet, devices, faults,
-// page-faults, keys, issues; comma-separated), for a developer's quicker look. Firefox
+// page-faults, keys, issues, touch; comma-separated), for a developer's quicker look. Firefox
 // (tests/web/firefox.mjs) runs the parts that need no DevTools protocol.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -1093,6 +1093,160 @@ async function fullScreenEscape(browser, url) {
   }
 }
 
+// --- touch: a phone's screen, by taps and swipes alone ------------------------------
+
+// The rectangles of the picture, the key strip, the bar and what the bar holds.
+const touchLayout = () => {
+  const box = e => { const r = e.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom, w: r.width, h: r.height }; };
+  const bar = document.getElementById('bar');
+  return {
+    picture: box(document.getElementById('screen')), strip: box(document.getElementById('keys')), bar: box(bar),
+    inBar: Array.from(bar.children).filter(e => !e.hidden && e.getClientRects().length).map(e => ({ id: e.id || e.tagName, ...box(e) })),
+    keys: Array.from(document.querySelectorAll('#keys button')).map(b => b.textContent),
+  };
+};
+const overlap = (a, b) => a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+
+// The layout of a phone held upright or on its side: the picture at 4:3 filling
+// the width (upright) or the height above the bar (on its side), the strip below
+// or beside it, nothing over the picture, the bar's labels inside the bar.
+function checkTouchLayout(where, got, upright) {
+  const p = got.picture, s = got.strip;
+  const fills = upright ? p.l === 0 && p.t === 0 && p.w === got.bar.w && Math.abs(p.h - p.w * 3 / 4) <= 1
+    : p.l === 0 && p.t === 0 && p.h === got.bar.t && Math.abs(p.w - p.h * 4 / 3) <= 1;
+  check(`touch ${where}: the picture ${upright ? 'fills the width' : 'fills the height'} at 4:3 (${p.w}x${p.h})`, fills, JSON.stringify(p));
+  const placed = upright ? s.t >= p.b && s.l === 0 && s.w === p.w : s.l >= p.r && s.t === 0;
+  check(`touch ${where}: the key strip ${upright ? 'below' : 'beside'} the picture, nothing over it`,
+    placed && s.h > 0 && !overlap(s, p) && !overlap(got.bar, p), JSON.stringify({ p, s, bar: got.bar }));
+  const out = got.inBar.filter(e => e.t < got.bar.t || e.b > got.bar.b || e.h > 30);
+  check(`touch ${where}: the bar's labels stay inside the bar, on one line`, out.length === 0, JSON.stringify(out));
+}
+
+// The walk of walk.txt on a phone-sized page with a touch screen: every key a
+// button of the strip, PgDn a swipe up, a click a tap where the mouse clicked,
+// a key that leaves a picture a tap on it where the pointer stands; each step
+// must show what the keyboard's walk shows.
+async function touchWalk(browser, url) {
+  console.log('touch: a phone (390x844, touch) reads the issue by taps and swipes');
+  const ref = reference(refDir);
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zyn-touch-'));
+  const { page, log } = await newPage(browser, downloads);
+  const shots = path.join(path.dirname(site), 'touch-screens');
+  fs.mkdirSync(shots, { recursive: true });
+  try {
+    await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+    await page.goto(url);
+    if (!check('touch: the device menu comes up', await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000),
+      log.join(' | '))) return;
+    const labels = { Escape: 'Esc', ArrowUp: '\u2191', ArrowDown: '\u2193', PageUp: 'PgUp', PageDown: 'PgDn', '-': '\u2212' };
+    const strip = () => page.evaluate(() => Array.from(document.querySelectorAll('#keys button')).map(b => b.textContent));
+    check('touch: the device menu\'s strip holds its keys, each a button named as the key', await waitFor(page,
+      () => Array.from(document.querySelectorAll('#keys button')).map(b => b.textContent).join() === 'S,D,P,N', 5000),
+      (await strip()).join());
+    const layout = await page.evaluate(touchLayout);
+    checkTouchLayout('upright', layout, true);
+    await page.screenshot({ path: path.join(shots, 'upright-device-menu.png') });
+
+    // Where the pointer stands, as a page point: first where the keyboard's walk rests the mouse,
+    // by a tap at the device menu, which takes keys alone: the tap must not leave the title after it.
+    const p = layout.picture;
+    let spot = [p.l + Math.ceil(ref.rest[0] * p.w / W), p.t + Math.ceil(2 * ref.rest[1] * p.h / H)];
+    await page.touchscreen.tap(...spot);
+    const swipe = async up => {
+      const [x, y0, y1] = [p.l + p.w / 2, p.t + p.h * (up ? 0.75 : 0.25), p.t + p.h * (up ? 0.25 : 0.75)];
+      const t = await page.touchscreen.touchStart(x, y0);
+      for (let i = 1; i <= 4; ++i) await t.move(x, y0 + (y1 - y0) * i / 4);
+      await t.end();
+    };
+    let missing = null, swipes = 0, taps = 0, buttons = 0;
+    for (const step of ref.steps) {
+      for (let k = 0; k < step.keys.length && !missing; ++k) {
+        if (k > 0) await sleep(ref.betweenKeysMs);
+        const token = step.keys[k];
+        const click = token.match(/^Click:(\d+),(\d+)$/);
+        if (click) {
+          spot = await screenPoint(page, Number(click[1]), Number(click[2]));
+          await page.touchscreen.tap(...spot);
+          ++taps;
+        } else if (token === 'Space') {
+          await page.touchscreen.tap(...spot);  // the title, a picture: a tap leaves it
+          ++taps;
+        } else if (token === 'PageDown' || token === 'PageUp') {
+          await swipe(token === 'PageDown');
+          ++swipes;
+        } else {
+          const name = labels[token] || (token.length === 1 ? token.toUpperCase() : token);
+          const button = await page.evaluateHandle(n => Array.from(document.querySelectorAll('#keys button')).find(b => b.textContent === n) || null, name);
+          if (!(await button.evaluate(b => b !== null))) { missing = `${name} at step ${step.name} (the strip holds ${(await strip()).join(' ')})`; break; }
+          await button.tap();
+          ++buttons;
+        }
+      }
+      if (missing) { check(`touch step ${step.name}: the key strip holds every key the step takes`, false, missing); break; }
+      if (step.end) await waitFor(page, () => window.zynStats.ended, 20000);
+      if (step.compare) {
+        if (!check(`touch step ${step.name}: the canvas equals the keyboard walk's`, await waitForPicture(page, 'touch-' + step.stem, step.pictures))) break;
+      } else {
+        await checkMoving(page, `touch step ${step.name}`, step.moving);
+      }
+      if (step.name === 'main-menu') {
+        await page.screenshot({ path: path.join(shots, 'upright-main-menu.png') });
+        await page.setViewport({ width: 844, height: 390, hasTouch: true, isMobile: true });
+        await sleep(300);
+        checkTouchLayout('on its side', await page.evaluate(touchLayout), false);
+        await page.screenshot({ path: path.join(shots, 'side-main-menu.png') });
+        await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+        await sleep(300);
+      }
+      if (step.name === 'page-down') await page.screenshot({ path: path.join(shots, 'upright-review.png') });
+    }
+    figures.push(`touch: the walk by ${buttons} taps on the key strip, ${taps} taps on the picture and ${swipes} swipes`);
+    const end = await page.evaluate(() => ({ ended: window.zynStats.ended, keys: document.querySelectorAll('#keys button').length }));
+    check('touch: the magazine ends normally, the strip empty at the end', end.ended && end.ended.status === 0 && end.keys === 0, JSON.stringify(end));
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+  // The staff list on the phone: a swipe turns its screenful and back, a tap leaves it.
+  {
+    const ref = reference(path.join(refsRoot, 'walk-close-staff'));
+    const { page } = await newPage(browser);
+    await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+    await page.goto(url);
+    const at = ref.steps.findIndex(st => st.name === 'staff-list');
+    if (await follow(page, ref, at + 1, 'touch-staff')) {
+      const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+      const swipe = async up => {
+        const t = await page.touchscreen.touchStart(r[0] + r[2] / 2, r[1] + r[3] * (up ? 0.75 : 0.25));
+        await t.move(r[0] + r[2] / 2, r[1] + r[3] / 2);
+        await t.move(r[0] + r[2] / 2, r[1] + r[3] * (up ? 0.25 : 0.75));
+        await t.end();
+      };
+      const top = fnv(ref.steps[at].pictures[0]), topOff = fnv(ref.steps[at].pictures[1]);
+      await swipe(true);
+      let down = false;
+      for (let i = 0; i < 100 && !down; ++i) { await sleep(50); down = ![top, topOff].includes(await page.evaluate(pageHash)); }
+      await swipe(false);
+      check('touch: a swipe up turns the staff list\'s screenful, a swipe down turns it back',
+        down && await waitForPicture(page, 'touch-staff-top', ref.steps[at].pictures));
+      await page.touchscreen.tap(r[0] + Math.ceil(ref.rest[0] * r[2] / W), r[1] + Math.ceil(2 * ref.rest[1] * r[3] / H));
+      check('touch: a tap leaves the staff list for its menu', await waitForPicture(page, 'touch-staff-left', ref.steps[at - 1].pictures));
+    }
+    await page.close();
+  }
+  // Without a touch screen the strip is there only when the address asks for it.
+  for (const [query, want] of [['', 0], ['?keys=1', 4]]) {
+    const { page } = await newPage(browser);
+    await page.goto(url + query);
+    await waitFor(page, () => window.zynStats && window.zynStats.milestones['device menu'], 10000);
+    const n = await page.evaluate(() => document.querySelectorAll('#keys button').length);
+    const seen = await page.evaluate(() => getComputedStyle(document.getElementById('keys')).display !== 'none');
+    check(`touch: with a mouse and a keyboard the strip is ${want ? 'shown when the address asks (' + query + ')' : 'not shown'}`,
+      seen === (want > 0) && (!want || n === want), `${n} buttons, shown ${seen}`);
+    await page.close();
+  }
+}
+
 async function main() {
   for (const need of [path.join(site, 'index.html'), path.join(refDir, 'steps.json'), path.join(breakRefDir, 'steps.json'),
     path.join(everyRefDir, 'steps.json'), firefox ? firefoxPath : chromium]) {
@@ -1121,7 +1275,8 @@ async function main() {
       ['page-faults', () => pageFaults(browser, server.url)], ['keys', () => browserKeys(browser, server.url)],
       ['extract', () => extractAndOn(browser, server.url)], ['window', () => keysInWindow(server.url)],
       ['fullscreen', () => fullScreenEscape(browser, server.url)],
-      ['issues', () => issueFiles(browser, server.url, site, refsRoot, { check, newPage, waitFor, follow, reference, sleep })]];
+      ['issues', () => issueFiles(browser, server.url, site, refsRoot, { check, newPage, waitFor, follow, reference, sleep })],
+      ['touch', () => touchWalk(browser, server.url)]];
     // The window part is Firefox's: its download list is what it looks for.
     const only = args.only ? args.only.split(',') : parts.map(p => p[0]).filter(n => firefox || n !== 'window');
     for (const name of only) if (!parts.some(p => p[0] === name)) throw new Error('no part ' + name + ' to run');

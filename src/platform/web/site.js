@@ -39,6 +39,7 @@ var Module = (function () {
   // The 640x400 canvas fills the page at 4:3, as a VGA monitor showed it, or with square pixels.
   function fit() {
     const aspect = squareBox.checked ? W / H : 4 / 3;
+    if (window.zynKeyStrip) window.zynKeyStrip.layout(aspect);  // the room the key strip leaves
     const aw = stage.clientWidth, ah = stage.clientHeight;
     let w = aw, h = Math.round(aw / aspect);
     if (h > ah) { h = ah; w = Math.round(ah * aspect); }

@@ -77,6 +77,7 @@ WebDevice::~WebDevice() { Detach(); }
 
 void WebDevice::Detach() {
   if (!attached_) return;
+  OfferKeys({});  // the end takes no keys
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   emscripten_set_mousemove_callback(kCanvas, nullptr, true, nullptr);
   emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);

@@ -7,6 +7,8 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "screen/device_core.h"
@@ -20,6 +22,8 @@ class WebDevice : public DeviceCore {
 
   void StartTone(uint32_t hz) override;
   void StopTone() override;
+  // Shown on the page's key strip (web_key_strip.cpp).
+  void OfferKeys(std::span<const KeyCode> keys) override;
 
   // Stops listening to the page: the program has ended.
   void Detach();
@@ -46,6 +50,7 @@ class WebDevice : public DeviceCore {
   std::vector<uint32_t> rgba_;     // the same in the byte order of an ImageData
   double startMs_ = 0;
   bool attached_ = false;
+  std::string offered_;            // the keys on the page's strip, by their names there
 };
 
 }  // namespace zyn
