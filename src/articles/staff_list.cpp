@@ -52,16 +52,11 @@ void ShowStaffList(ScreenLayer& s, const Issue& issue) {
   for (;;) {
     ShowRows(con, issue.staffImage, top);
     d.OfferKeys(kStaffKeys);
-    // The poll sleeps on the device until a key or a click comes. A click
-    // leaves, as it leaves a picture (the text screen has no pointer to aim);
-    // a key of the same pass wins.
-    KeyCode key = kKeyNone;
-    bool clicked = false;
-    while (key == kKeyNone && !clicked) {
-      clicked = d.PointerPressed();
-      key = PollKeyCode(d);
+    KeyCode key;
+    // The poll sleeps on the device until a key comes; only Esc leaves.
+    while ((key = PollKeyCode(d)) == kKeyNone) {
     }
-    if (key == kKeyEsc || (key == kKeyNone && clicked)) break;
+    if (key == kKeyEsc) break;
     top = Scrolled(top, key);
   }
 

@@ -127,19 +127,6 @@ TEST(StaffList, OnlyEscLeaves) {
   EXPECT_EQ(r.tops, (std::vector<int>{23, 23}));
 }
 
-// A click (a tap on a touch screen) leaves, as it leaves a picture; the keys
-// before it still scroll.
-TEST(StaffList, AClickLeaves) {
-  StaffRig r(true);
-  r.device.Extended(scan::kPgDn);
-  r.Look();
-  r.device.Click(300, 100);
-  ShowStaffList(r.screen, FixtureIssue());
-  EXPECT_EQ(r.tops, (std::vector<int>{23}));
-  EXPECT_EQ(r.device.Mode(), ScreenMode::Graphics);
-  EXPECT_TRUE(r.device.ScriptDone());
-}
-
 TEST(StaffList, LeavesTheGraphicsScreenBlackWithTheInterfacePaletteAndTheThemeKept) {
   for (bool pointer : {false, true}) {
     StaffRig r(pointer);

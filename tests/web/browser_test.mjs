@@ -1207,7 +1207,7 @@ async function touchWalk(browser, url) {
     await page.close();
     fs.rmSync(downloads, { recursive: true, force: true });
   }
-  // The staff list on the phone: a swipe turns its screenful and back, a tap leaves it.
+  // The staff list on the phone: a swipe turns its screenful and back, the strip's Esc leaves it.
   {
     const ref = reference(path.join(refsRoot, 'walk-close-staff'));
     const { page } = await newPage(browser);
@@ -1229,8 +1229,9 @@ async function touchWalk(browser, url) {
       await swipe(false);
       check('touch: a swipe up turns the staff list\'s screenful, a swipe down turns it back',
         down && await waitForPicture(page, 'touch-staff-top', ref.steps[at].pictures));
-      await page.touchscreen.tap(r[0] + Math.ceil(ref.rest[0] * r[2] / W), r[1] + Math.ceil(2 * ref.rest[1] * r[3] / H));
-      check('touch: a tap leaves the staff list for its menu', await waitForPicture(page, 'touch-staff-left', ref.steps[at - 1].pictures));
+      const esc = await page.evaluateHandle(() => Array.from(document.querySelectorAll('#keys button')).find(b => b.textContent === 'Esc') || null);
+      if (await esc.evaluate(b => b !== null)) await esc.tap();
+      check('touch: the strip\'s Esc leaves the staff list for its menu', await waitForPicture(page, 'touch-staff-left', ref.steps[at - 1].pictures));
     }
     await page.close();
   }
