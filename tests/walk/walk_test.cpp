@@ -289,8 +289,17 @@ class ScreenRecorder : public HeadlessDevice {
   std::vector<uint64_t> screens;
 
   uint8_t ReadKey() override {
+    // What the canvas is made of: the mode, the frame and palette in graphics,
+    // the characters and attributes in text.
     uint64_t h = 1469598103934665603ull;
-    for (uint32_t px : Canvas()) h = (h ^ px) * 1099511628211ull;
+    auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    mix(uint8_t(Mode()));
+    if (Mode() == ScreenMode::Graphics) {
+      for (size_t i = 0; i < kFrameBytes; ++i) mix(Frame()[i]);
+      for (const Rgb& c : Palette()) mix(c.r), mix(c.g), mix(c.b);
+    } else {
+      for (const TextCell& c : Console().cells()) mix(c.ch), mix(c.attr);
+    }
     screens.push_back(h);
     return HeadlessDevice::ReadKey();
   }

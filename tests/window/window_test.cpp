@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/magazine.h"
+#include "embedded/issue_file.h"
 #include "platform/host_machine.h"
 #include "screen/canvas.h"
 #include "support/headless_device.h"
@@ -39,26 +40,26 @@ test::Image ToImage(const std::vector<uint32_t>& canvas) {
 using test::ShownMachine;
 
 // The headless device's screens at the device menu, with blinking text in both phases.
-std::pair<test::Image, test::Image> HeadlessDeviceMenu(uint16_t xmsKb) {
+std::pair<test::Image, test::Image> HeadlessDeviceMenu(uint16_t xmsKb, const Issue& issue = TheIssue()) {
   TempDir dir("headless");
   DosDir dos(dir.path);
   test::HeadlessDevice device;
   test::RecordingMusicPlayer music;
   ShownMachine machine(xmsKb);
-  Magazine m(device, music, dos, TheIssue(), machine);
+  Magazine m(device, music, dos, issue, machine);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   return {ToImage(device.Canvas(true)), ToImage(device.Canvas(false))};
 }
 
 // The headless device's screen after the device key: the title, faded in.
-test::Image HeadlessTitle() {
+test::Image HeadlessTitle(const Issue& issue = TheIssue()) {
   TempDir dir("headless-title");
   DosDir dos(dir.path);
   test::HeadlessDevice device;
   device.Keys("s");
   test::RecordingMusicPlayer music;
   HostMachine machine;
-  Magazine m(device, music, dos, TheIssue(), machine);
+  Magazine m(device, music, dos, issue, machine);
   EXPECT_THROW(RunMagazine(m), test::ScriptExhausted);
   return ToImage(device.Canvas());
 }
@@ -210,6 +211,42 @@ TEST_F(WindowTest, UnknownArgumentsPrintTheUsage) {
   test::WindowedProgram p(*display_, dir.path, program_, {"--bogus"});
   EXPECT_EQ(p.Wait(10000), 2);
   EXPECT_NE(p.Stderr().find("usage: zynmag"), std::string::npos);
+}
+
+// ---- An issue file on the command line ----
+
+TEST_F(WindowTest, AnIssueFileStartsWithItsOwnScreenShotsAndShowsItsScreens) {
+  TempDir dir("run"), packed("packed");
+  const fs::path file = packed.path / "x.zyn";
+  const std::string pack = std::string(ZYN_BINARY_DIR) + "/zynpack pack '" + ZYN_SOURCE_DIR + "/data' '" +
+                           file.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  const std::string bytes = test::ReadAll(file);
+  const auto issue = ReadIssueFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+  // No screen-shot file in the folder: the issue file's own make them "On".
+  test::WindowedProgram p(*display_, dir.path, program_,
+                          {"--scale", "1", "--no-aspect", "--no-end-screen", file.string()});
+  ASSERT_TRUE(p.WaitForWindow(std::string(issue->issue().magazineName))) << p.Stderr();
+  std::optional<uint16_t> kb = p.ExtendedMemoryKb();
+  ASSERT_TRUE(kb.has_value()) << p.Stderr();
+  auto [expectedOn, expectedOff] = HeadlessDeviceMenu(*kb, issue->issue());
+  EXPECT_NE(test::DifferingPixels(expectedOn, HeadlessDeviceMenu(*kb).first), 0)
+      << "the built-in issue here has no screen shots; the file's device menu says they are on";
+  test::Image shot;
+  EXPECT_TRUE(p.WaitForPicture(expectedOn, shot, 8000) || test::DifferingPixels(shot, expectedOff) == 0)
+      << "window and headless device differ at the device menu in " << test::DifferingPixels(shot, expectedOn)
+      << " pixels";
+  ASSERT_TRUE(p.Key("s"));
+  EXPECT_TRUE(p.WaitForPicture(HeadlessTitle(issue->issue()), shot, 8000)) << "the title differs";
+  ASSERT_TRUE(p.Key("space"));
+  ASSERT_TRUE(p.Key("Escape"));
+  EXPECT_EQ(p.Wait(15000), 0) << p.Stderr();
+  // The issue file is as it was; the data files are gone again, and no
+  // screen-shot file was ever needed.
+  EXPECT_EQ(test::ReadAll(file), bytes);
+  for (const char* f : {"ZYNISSUE.MUS", "zynissue.idx", "zynissue.txt", "ZYN93-05.DAT"})
+    EXPECT_FALSE(fs::exists(dir.path / f)) << f;
 }
 
 }  // namespace

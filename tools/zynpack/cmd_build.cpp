@@ -155,8 +155,10 @@ int CmdBuild(int argc, char** argv) {
   }
   std::vector<uint8_t> file;
   try {
-    // The screen shots stay in their own file beside the program.
+    // The screen shots stay in their own file beside the program. Read back
+    // once here, so that the program's first reading of it cannot fail.
     file = PackIssue(issue, blobs, {});
+    zyn::ReadIssueFile(file);
   } catch (const zyn::IssueFileError& e) {
     std::fprintf(stderr, "zynpack build: %s\n", e.what());
     return 1;
