@@ -211,8 +211,8 @@ int CmdImplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("implode", "needs IN and OUT", kImplodeUsage);
-    std::vector<uint8_t> data = ReadFile(paths[0]);
-    std::vector<uint8_t> blob = ImplodeSmallest(data, s.large, s.three);
+    const InputFile data(paths[0]);  // read in place, not copied
+    std::vector<uint8_t> blob = ImplodeSmallest({data.data(), data.size()}, s.large, s.three);
     WriteFile(paths[1], blob);
     std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes, flags %u\n", paths[0].c_str(), data.size(), blob.size(),
                 unsigned(blob[0] | blob[1] << 8));

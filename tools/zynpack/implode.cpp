@@ -342,21 +342,28 @@ uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& co
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
 // so each match's long lengths are relaxed as one range, applied when the
-// walk reaches each position of it. A position's cost is needed only while
-// the walk is within a longest match of it, so they live in a ring; the walk
-// keeps for each position only the length of the symbol that reaches it most
-// cheaply, and that symbol's distance is chosen again on the way back.
+// walk reaches each position of it.
+//
+// A position's cost, and the length of the symbol that reaches it most
+// cheaply, change only while the walk is within a longest match of it: they
+// live in a window that slides along. Passed, a position keeps that length in
+// a byte (255 and up: 255, the rest in a byte of `longer`); the way back
+// chooses each match's distance again.
 std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
-  constexpr size_t kRing = 512;  // > kLongestMatch
-  std::array<uint64_t, kRing> cost;
-  cost.fill(kInfCost);
-  std::vector<uint16_t> how(n + 1, 0);  // 0: a literal
+  constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
+  constexpr size_t kSpan = 8192;
+  std::vector<uint64_t> cost(kSpan, kInfCost);
+  std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
+  size_t origin = 0;                      // the window's first position
   cost[0] = 0;
+  std::vector<uint8_t> how(n + 1, 0);
+  std::vector<uint8_t> longer;                         // lengths 255 and up, less 255, in order
+  std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
 
   struct Range {
     size_t from, to;  // target positions
@@ -371,7 +378,17 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
   std::array<uint32_t, 64> dcost{};
   std::array<int, 64> cheapest{};
   for (size_t i = 0;; ++i) {
-    uint64_t& here = cost[i % kRing];
+    if (i - origin + kLive > kSpan) {
+      // Slide: what follows i (all symbols before i reach at most i + kLive - 2) to the front.
+      const long keep = long(kSpan - (i - origin));
+      std::copy(cost.end() - keep, cost.end(), cost.begin());
+      std::copy(reach.end() - keep, reach.end(), reach.begin());
+      std::fill(cost.begin() + keep, cost.end(), kInfCost);
+      std::fill(reach.begin() + keep, reach.end(), uint16_t(0));
+      origin = i;
+    }
+    uint64_t* const to = cost.data() + (i - origin);
+    uint16_t* const by = reach.data() + (i - origin);
     while (!waiting.empty() && waiting.front().from <= i) {
       std::pop_heap(waiting.begin(), waiting.end(), laterStart);
       open.push_back(waiting.back());
@@ -382,19 +399,20 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
       std::pop_heap(open.begin(), open.end(), dearer);
       open.pop_back();
     }
-    if (!open.empty() && open.front().value < here) {
-      here = open.front().value;
-      how[i] = uint16_t(i - open.front().origin);
+    if (!open.empty() && open.front().value < to[0]) {
+      to[0] = open.front().value;
+      by[0] = uint16_t(i - open.front().origin);
     }
+    if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
+    how[i] = uint8_t(std::min<int>(by[0], 255));
+    if (by[0] >= 255) longer.push_back(uint8_t(by[0] - 255));
     if (i == n) break;
 
-    const uint64_t c = here;
-    here = kInfCost;  // the slot is position i + kRing's from now on
+    const uint64_t c = to[0];
     uint64_t lc = c + costs.lit[input[i]];
-    uint64_t& next = cost[(i + 1) % kRing];
-    if (lc < next) {
-      next = lc;
-      how[i + 1] = 0;
+    if (lc < to[1]) {
+      to[1] = lc;
+      by[1] = 0;
     }
     auto [b, e] = fronts.At(i);
     while (b < e && b->len < minLen) ++b;
@@ -416,31 +434,35 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
       for (; len <= top; ++len) {
         // Without branches: which wins is as good as random.
         const uint64_t mc = base + costs.len[size_t(len)];
-        uint64_t& to = cost[(i + size_t(len)) % kRing];
-        uint16_t& h = how[i + size_t(len)];
-        const bool better = mc < to;
-        to = better ? mc : to;
-        h = better ? uint16_t(len) : h;
+        const bool better = mc < to[len];
+        to[len] = better ? mc : to[len];
+        by[len] = better ? uint16_t(len) : by[len];
       }
     }
     // Long lengths: one range per match, the lengths it is the first to reach.
     for (int q = 0, reached = flat - 1; q < k && reached < longest; ++q) {
-      const int to = std::min<int>(b[q].len, maxLen);
-      if (to <= reached) continue;
+      const int last = std::min<int>(b[q].len, maxLen);
+      if (last <= reached) continue;
       const int at = cheapest[size_t(q)];
-      waiting.push_back({i + size_t(reached + 1), i + size_t(to), c + costs.len[size_t(flat)] + dcost[size_t(at)],
+      waiting.push_back({i + size_t(reached + 1), i + size_t(last), c + costs.len[size_t(flat)] + dcost[size_t(at)],
                          uint32_t(i)});
       std::push_heap(waiting.begin(), waiting.end(), laterStart);
-      reached = to;
+      reached = last;
     }
   }
+  auto lengthAt = [&](size_t p) -> size_t {
+    if (how[p] < 255) return how[p];
+    size_t r = longerBefore[p / 64];
+    for (size_t q = p & ~size_t(63); q < p; ++q) r += how[q] == 255;
+    return 255 + size_t(longer[r]);
+  };
   std::vector<Sym> parse;
   for (size_t p = n; p > 0;) {
-    const uint16_t len = how[p];
-    parse.push_back({len, 0});
+    const size_t len = lengthAt(p);
+    parse.push_back({uint16_t(len), 0});
     p -= len ? len : 1;
   }
-  std::vector<uint16_t>().swap(how);
+  std::vector<uint8_t>().swap(how);
   std::reverse(parse.begin(), parse.end());
   FrontReader again(t, m);
   size_t pos = 0;
@@ -930,17 +952,20 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
   }
   std::vector<Sym> parse = GreedyParse(input, t, m);
   Lengths lengths = ChooseAll(Count(input, parse, m), m, false);
-  std::vector<Sym> best = parse;
+  // The first round always gives the best so far; a parse is dropped as
+  // soon as its counts are taken, the best moved, never copied.
+  std::vector<Sym> best;
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
+    std::vector<Sym>().swap(parse);
     parse = OptimalParse(input, t, m, Costs(lengths, m));
     lengths = ChooseAll(Count(input, parse, m), m, false);
     CodeBook book(m, lengths);
     uint64_t bits = book.trees.size() * 8 + DataBits(input, parse, book);
     if (bits < bestBits) {
       bestBits = bits;
-      best = parse;
+      best = std::move(parse);
       worse = 0;
     } else {
       ++worse;
