@@ -37,6 +37,23 @@ struct ExplodeResult {
 ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
                       size_t stopAt = 0);
 
+// Where ExplodeStream puts its output: in order, a piece at a time.
+class ExplodeSink {
+ public:
+  virtual ~ExplodeSink() = default;
+  // The next `size` bytes of output. The decoder reads no input byte before
+  // `consumed` again.
+  virtual void Put(const uint8_t* data, size_t size, size_t consumed) = 0;
+};
+
+// Explode for output of any size: decodes into a window of its own (256 KB
+// and the 8 KB history, allocated here) and gives it to `sink` whenever it
+// fills, so memory does not grow with the output. Statuses and `written` as
+// Explode's with unlimited room; the sink has had exactly `written` bytes,
+// on failure too. An exception from the sink passes through.
+ExplodeResult ExplodeStream(uint16_t flags, const uint8_t* stream, size_t size, ExplodeSink& sink,
+                            size_t stopAt = 0);
+
 const char* ExplodeStatusText(ExplodeStatus s);
 
 }  // namespace zyn

@@ -28,10 +28,12 @@ struct Failure {
 };
 
 // A file's bytes in one block: mapped when it is a regular file, read in one
-// go otherwise (a pipe, a terminal). Never byte by byte.
+// go otherwise (a pipe, a terminal). Never byte by byte. A mapping is read in
+// whole at once unless `lazily`; then its pages come as they are reached and
+// may be given back (Release).
 class InputFile {
  public:
-  explicit InputFile(const std::string& path) {
+  explicit InputFile(const std::string& path, bool lazily = false) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
     struct stat st {};
@@ -45,7 +47,7 @@ class InputFile {
       throw Failure{path + ": is a directory"};
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | (lazily ? 0 : MAP_POPULATE), fd, 0);
       if (p != MAP_FAILED) {
         map_ = static_cast<const uint8_t*>(p);
         size_ = size_t(st.st_size);
@@ -80,40 +82,25 @@ class InputFile {
 
   const uint8_t* data() const { return map_ ? map_ : data_.data(); }
   size_t size() const { return size_; }
+  // The mapped pages wholly before `offset` are not needed again.
+  void Release(size_t offset) {
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t upTo = std::min(offset, size_) / page * page;
+    if (!map_ || upTo <= released_) return;
+    ::madvise(const_cast<uint8_t*>(map_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+  }
 
  private:
   const uint8_t* map_ = nullptr;
   std::vector<uint8_t> data_;
-  size_t size_ = 0;
+  size_t size_ = 0, released_ = 0;
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   InputFile in(path);
   return {in.data(), in.data() + in.size()};
 }
-
-// Room for a decoded blob that is never cleared first: fresh pages come from
-// the system only as the decoder reaches them.
-class OutputArea {
- public:
-  explicit OutputArea(size_t room) : room_(std::max<size_t>(room, 1)) {
-    void* p = ::mmap(nullptr, room_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw Failure{"no memory for " + std::to_string(room_) + " bytes of output"};
-    // Large pages where the system offers them: far fewer page faults.
-    ::madvise(p, room_, MADV_HUGEPAGE);
-    base_ = static_cast<uint8_t*>(p);
-  }
-  ~OutputArea() { ::munmap(base_, room_); }
-  OutputArea(const OutputArea&) = delete;
-  OutputArea& operator=(const OutputArea&) = delete;
-
-  uint8_t* data() { return base_; }
-  size_t room() const { return room_; }
-
- private:
-  uint8_t* base_ = nullptr;
-  size_t room_;
-};
 
 // Writes all of `data` from where fd stands.
 void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
@@ -136,6 +123,31 @@ void WriteFile(const std::string& path, std::span<const uint8_t> data) {
   if (ToStdout(path)) return WriteAll(STDOUT_FILENO, "standard output", data);
   zyn::WriteWholeFile(path, path + ".tmp", data.data(), data.size());
 }
+
+// Decoded output as it comes: into OUT's temporary file, renamed over OUT
+// only by Commit (a failure before leaves the old OUT and no temporary), or
+// to standard output. The blob's pages already decoded are given back.
+class ExplodeOutput : public zyn::ExplodeSink {
+ public:
+  ExplodeOutput(const std::string& path, InputFile& blob) : path_(path), blob_(blob) {
+    if (!ToStdout(path)) file_.emplace(path + ".tmp");
+  }
+  void Put(const uint8_t* data, size_t size, size_t consumed) override {
+    if (file_)
+      file_->Write(data, size);
+    else
+      WriteAll(STDOUT_FILENO, "standard output", {data, size});
+    blob_.Release(2 + consumed);  // after the flags word
+  }
+  void Commit() {
+    if (file_) file_->Replace(path_);
+  }
+
+ private:
+  std::string path_;
+  InputFile& blob_;
+  std::optional<zyn::WholeFile> file_;
+};
 
 // The command's summary line, where it does not mix with the output.
 FILE* SummaryTo(const std::string& out) { return ToStdout(out) ? stderr : stdout; }
@@ -190,7 +202,7 @@ const char kExplodeUsage[] =
     "usage: zynpack explode [--size N] IN OUT\n"
     "  Decodes the blob IN (flags word + stream) to OUT: by the end rule, or\n"
     "  exactly N bytes with --size. Malformed input is refused and OUT left as it\n"
-    "  was. OUT - is standard output.\n";
+    "  was. OUT - is standard output, which has the bytes decoded before a fault.\n";
 
 const char kZipUsage[] =
     "usage: zynpack zip [--dict 4k|8k] [--trees 2|3] OUT.zip FILE...\n"
@@ -245,40 +257,18 @@ int CmdExplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("explode", "needs IN and OUT", kExplodeUsage);
-    InputFile blob(paths[0]);
+    InputFile blob(paths[0], true);
     if (blob.size() < 2) throw Failure{paths[0] + ": too short for a blob (no flags word)"};
     const uint16_t flags = uint16_t(blob.data()[0] | blob.data()[1] << 8);
-    const uint8_t* stream = blob.data() + 2;
-    const size_t packed = blob.size() - 2;
-    std::optional<OutputArea> out;
-    zyn::ExplodeResult r;
-    if (size) {
-      out.emplace(*size);
-      r = zyn::Explode(flags, stream, packed, out->data(), *size, *size);
-    } else {
-      // The end rule decides the length. The room reserved first holds the
-      // largest output a stream of this size can give (at most a 321-byte
-      // match per 17 bits), so one pass decodes it; untouched pages cost nothing.
-      const size_t small = std::max<size_t>(65536, packed * 8);
-      size_t room = std::max(small, packed / 17 * 8 * 321 + 65536);
-      for (;;) {
-        try {
-          out.emplace(room);
-        } catch (const Failure&) {
-          if (room <= small) throw;
-          room = small;  // no address space for that much: grow from small
-          continue;
-        }
-        r = zyn::Explode(flags, stream, packed, out->data(), out->room());
-        if (r.status != zyn::ExplodeStatus::OutputFull || room > (size_t(1) << 34)) break;
-        room *= 2;
-      }
-    }
+    const size_t blobSize = blob.size();
+    // Decoded a piece at a time: memory stays the same however large the output.
+    ExplodeOutput out(paths[1], blob);
+    const zyn::ExplodeResult r = zyn::ExplodeStream(flags, blob.data() + 2, blobSize - 2, out, size.value_or(0));
     if (!r.ok())
       throw Failure{paths[0] + ": " + zyn::ExplodeStatusText(r.status) + " (after " +
                     std::to_string(r.written) + " bytes)"};
-    WriteFile(paths[1], {out->data(), r.written});
-    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), r.written);
+    out.Commit();
+    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes\n", paths[0].c_str(), blobSize, r.written);
     return 0;
   } catch (const Failure& f) {
     return Fail("explode", f.what, nullptr);
