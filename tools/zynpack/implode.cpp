@@ -1035,13 +1035,13 @@ std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::option
   // One table for all; the trials at once, the smallest kept (the first of equals).
   const MatchTable t(input);
   RunJobs(trials.size(), [&](size_t k) { trials[k].stream = Compress(input, t, trials[k].mode, &trials[k].info); });
-  const Trial* best = nullptr;
-  for (const Trial& trial : trials)
+  Trial* best = nullptr;
+  for (Trial& trial : trials)
     if (!best || trial.stream.size() < best->stream.size()) best = &trial;
   if (report) *report = best->info;
   const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
-  std::vector<uint8_t> blob{uint8_t(f), uint8_t(f >> 8)};
-  blob.insert(blob.end(), best->stream.begin(), best->stream.end());
+  std::vector<uint8_t> blob = std::move(best->stream);
+  blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
   return blob;
 }
 
