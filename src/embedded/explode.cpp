@@ -213,7 +213,7 @@ struct WholeArea {
 // no distance reaches out of it), then room for a piece of output, which is
 // given to the sink when full; the last 8192 bytes slide back to the front.
 constexpr size_t kHistory = 8192;
-constexpr size_t kPiece = size_t(1) << 18;
+constexpr size_t kPiece = kExplodePiece;
 
 struct StreamWindow {
   uint8_t* out;  // kRoom bytes

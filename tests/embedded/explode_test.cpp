@@ -599,8 +599,8 @@ TEST_P(AllSettings, StreamingGivesTheOutputInPiecesWhateverItsLength) {
   r = zyn::ExplodeStream(GetParam(), s.data(), s.size(), all);
   EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
   EXPECT_EQ(all.bytes, whole);
-  EXPECT_GE(all.pieces, 4u);
-  constexpr size_t kPiece = size_t(1) << 18;
+  EXPECT_GE(all.pieces, 16u);
+  constexpr size_t kPiece = zyn::kExplodePiece;
   for (size_t stop : {size_t(1), kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 8191, whole.size() - 1, whole.size()}) {
     SCOPED_TRACE(stop);
     Collected part(s.size());

@@ -28,12 +28,10 @@ struct Failure {
 };
 
 // A file's bytes in one block: mapped when it is a regular file, read in one
-// go otherwise (a pipe, a terminal). Never byte by byte. A mapping is read in
-// whole at once unless `lazily`; then its pages come as they are reached and
-// may be given back (Release).
+// go otherwise (a pipe, a terminal). Never byte by byte.
 class InputFile {
  public:
-  explicit InputFile(const std::string& path, bool lazily = false) {
+  explicit InputFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
     struct stat st {};
@@ -47,7 +45,7 @@ class InputFile {
       throw Failure{path + ": is a directory"};
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | (lazily ? 0 : MAP_POPULATE), fd, 0);
+      void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
       if (p != MAP_FAILED) {
         map_ = static_cast<const uint8_t*>(p);
         size_ = size_t(st.st_size);
@@ -82,19 +80,66 @@ class InputFile {
 
   const uint8_t* data() const { return map_ ? map_ : data_.data(); }
   size_t size() const { return size_; }
-  // The mapped pages wholly before `offset` are not needed again.
-  void Release(size_t offset) {
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const size_t upTo = std::min(offset, size_) / page * page;
-    if (!map_ || upTo <= released_) return;
-    ::madvise(const_cast<uint8_t*>(map_) + released_, upTo - released_, MADV_DONTNEED);
-    released_ = upTo;
-  }
 
  private:
   const uint8_t* map_ = nullptr;
   std::vector<uint8_t> data_;
-  size_t size_ = 0, released_ = 0;
+  size_t size_ = 0;
+};
+
+// A blob to explode: a regular file is mapped a stretch at a time into an
+// address range reserved for all of it, ahead of the decoder (as far as it
+// may read before it next gives output) and unmapped behind it, so only a
+// few stretches are ever resident, however large the file and however large
+// the pieces the system caches it in. Anything else is read whole.
+class BlobInput {
+ public:
+  explicit BlobInput(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      size_ = size_t(st.st_size);
+      void* p = ::mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (p != MAP_FAILED) {
+        base_ = static_cast<uint8_t*>(p);
+        Reached(0);
+        return;
+      }
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    whole_.emplace(path);
+    size_ = whole_->size();
+  }
+  ~BlobInput() {
+    if (base_) ::munmap(base_, size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  BlobInput(const BlobInput&) = delete;
+  BlobInput& operator=(const BlobInput&) = delete;
+
+  const uint8_t* data() const { return base_ ? base_ : whole_->data(); }
+  size_t size() const { return size_; }
+  // Nothing before `offset` is read again; what the decoder may read next is there.
+  void Reached(size_t offset) {
+    if (!base_) return;
+    const size_t from = std::min(offset, size_) / kStretch, to = std::min(offset + kReach, size_);
+    for (; mapped_ < to; mapped_ += kStretch) {
+      const size_t n = std::min(kStretch, size_ - mapped_);
+      if (::mmap(base_ + mapped_, n, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_, off_t(mapped_)) == MAP_FAILED)
+        throw Failure{"cannot map the blob: " + std::string(std::strerror(errno))};
+    }
+    for (; dropped_ < from * kStretch; dropped_ += kStretch)
+      ::mmap(base_ + dropped_, kStretch, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  }
+
+ private:
+  static constexpr size_t kStretch = size_t(1) << 16;  // a multiple of the page size
+  static constexpr size_t kReach = 2 + zyn::kExplodeStreamReach + kStretch;  // the flags word first
+  int fd_ = -1;
+  uint8_t* base_ = nullptr;
+  size_t size_ = 0, mapped_ = 0, dropped_ = 0;
+  std::optional<InputFile> whole_;
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -129,7 +174,7 @@ void WriteFile(const std::string& path, std::span<const uint8_t> data) {
 // to standard output. The blob's pages already decoded are given back.
 class ExplodeOutput : public zyn::ExplodeSink {
  public:
-  ExplodeOutput(const std::string& path, InputFile& blob) : path_(path), blob_(blob) {
+  ExplodeOutput(const std::string& path, BlobInput& blob) : path_(path), blob_(blob) {
     if (!ToStdout(path)) file_.emplace(path + ".tmp");
   }
   void Put(const uint8_t* data, size_t size, size_t consumed) override {
@@ -137,7 +182,7 @@ class ExplodeOutput : public zyn::ExplodeSink {
       file_->Write(data, size);
     else
       WriteAll(STDOUT_FILENO, "standard output", {data, size});
-    blob_.Release(2 + consumed);  // after the flags word
+    blob_.Reached(2 + consumed);  // after the flags word
   }
   void Commit() {
     if (file_) file_->Replace(path_);
@@ -145,7 +190,7 @@ class ExplodeOutput : public zyn::ExplodeSink {
 
  private:
   std::string path_;
-  InputFile& blob_;
+  BlobInput& blob_;
   std::optional<zyn::WholeFile> file_;
 };
 
@@ -257,7 +302,7 @@ int CmdExplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("explode", "needs IN and OUT", kExplodeUsage);
-    InputFile blob(paths[0], true);
+    BlobInput blob(paths[0]);
     if (blob.size() < 2) throw Failure{paths[0] + ": too short for a blob (no flags word)"};
     const uint16_t flags = uint16_t(blob.data()[0] | blob.data()[1] << 8);
     const size_t blobSize = blob.size();
