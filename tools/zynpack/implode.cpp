@@ -200,7 +200,7 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
   std::vector<int32_t> root(65536, kNone);
   std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
   std::vector<uint8_t>& out = chunks_[chunk];
-  out.reserve((to - from) * 3 / 2);
+  out.reserve((to - from) * 6);  // two matches a position, as text has
   Match raw[kLongestMatch];  // a front's lengths rise from 2
 
   auto visit = [&](size_t i, bool record) {
@@ -257,7 +257,9 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
       if (!small && !large) continue;
       const uint32_t v = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
-      out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)});
+      out.push_back(uint8_t(v));
+      out.push_back(uint8_t(v >> 8));
+      out.push_back(uint8_t(v >> 16));
       ++count_[p];
     }
   }
