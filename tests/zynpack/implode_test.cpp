@@ -103,6 +103,17 @@ std::vector<uint8_t> Words(size_t n, uint32_t seed) {
   return {s.begin(), s.end()};
 }
 
+// Runs of 200 to 1099 bytes of three values, each followed by one random byte.
+std::vector<uint8_t> Runs(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v;
+  std::mt19937 rng(seed);
+  while (v.size() < n) {
+    v.insert(v.end(), 200 + rng() % 900, uint8_t(rng() % 3));
+    v.push_back(uint8_t(rng()));
+  }
+  return v;
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(Implode, RoundTripsInputsOfManyShapes) {
@@ -128,16 +139,8 @@ TEST(Implode, RoundTripsInputsOfManyShapes) {
     for (int i = 0; i < 6; ++i) v.insert(v.end(), block.begin(), block.end());
     shapes["block 5000 x6"] = v;
   }
-  {
-    // Long runs broken by single bytes: the long-length escape back to back.
-    std::vector<uint8_t> v;
-    std::mt19937 rng(5);
-    while (v.size() < 60000) {
-      v.insert(v.end(), 200 + rng() % 900, uint8_t(rng() % 3));
-      v.push_back(uint8_t(rng()));
-    }
-    shapes["runs"] = v;
-  }
+  // Long runs broken by single bytes: the long-length escape back to back.
+  shapes["runs"] = Runs(60000, 5);
   for (const auto& [name, input] : shapes) {
     SCOPED_TRACE(name);
     for (const auto& s : kAll) RoundTrip(input, s);
@@ -332,15 +335,7 @@ TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
     for (int i = 0; i < 4; ++i) v.insert(v.end(), block.begin(), block.end());
     input["block 5000 x4"] = v;
   }
-  {
-    std::vector<uint8_t> v;
-    std::mt19937 rng(5);
-    while (v.size() < 40000) {
-      v.insert(v.end(), 200 + rng() % 900, uint8_t(rng() % 3));
-      v.push_back(uint8_t(rng()));
-    }
-    input["runs"] = v;
-  }
+  input["runs"] = Runs(40000, 5);
   input["words 300000"] = Words(300000, 6);
   const Case cases[] = {
       {"empty", {{12, 0x691A4256}, {12, 0x8521DCC9}, {29, 0xD4D4C7F2}, {29, 0x12DB75BA}, {12, 0x691A4256}}},
