@@ -776,6 +776,7 @@ uint64_t DataBits(std::span<const uint8_t> input, const std::vector<Sym>& parse,
 
 class BitWriter {
  public:
+  explicit BitWriter(size_t size) { out_.reserve(size); }
   void Put(uint32_t value, int bits) {
     acc_ |= uint64_t(value) << n_;
     n_ += bits;
@@ -784,12 +785,6 @@ class BitWriter {
       acc_ >>= 8;
       n_ -= 8;
     }
-  }
-  // A code goes out most significant bit first.
-  void PutCode(uint16_t code, int bits) {
-    uint32_t r = 0;
-    for (int i = 0; i < bits; ++i) r |= ((code >> i) & 1u) << (bits - 1 - i);
-    Put(r, bits);
   }
   void Bytes(std::span<const uint8_t> b) {
     for (uint8_t x : b) Put(x, 8);
@@ -806,17 +801,29 @@ class BitWriter {
   int n_ = 0;
 };
 
+// A code goes out most significant bit first: its bits reversed, for Put.
+template <size_t N>
+std::array<uint16_t, N> Reversed(const std::array<uint16_t, N>& code, const std::array<uint8_t, N>& len) {
+  std::array<uint16_t, N> r{};
+  for (size_t s = 0; s < N; ++s)
+    for (int i = 0; i < len[s]; ++i) r[s] = uint16_t(r[s] | ((code[s] >> i) & 1u) << (len[s] - 1 - i));
+  return r;
+}
+
 std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>& parse,
                           const CodeBook& book, size_t size) {
   const Mode& m = book.mode;
-  BitWriter w;
+  const auto lit = Reversed(book.lit, book.len.lit);
+  const auto lcode = Reversed(book.lcode, book.len.len);
+  const auto dcode = Reversed(book.dcode, book.len.dist);
+  BitWriter w(size);
   w.Bytes(book.trees);
   size_t pos = 0;
   for (const Sym& s : parse) {
     if (s.len == 0) {
       w.Put(1, 1);
       if (m.three)
-        w.PutCode(book.lit[input[pos]], book.len.lit[input[pos]]);
+        w.Put(lit[input[pos]], book.len.lit[input[pos]]);
       else
         w.Put(input[pos], 8);
       ++pos;
@@ -825,9 +832,9 @@ std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>
       uint32_t d = s.dist - 1u;
       w.Put(d & ((1u << m.LowBits()) - 1), m.LowBits());
       size_t b = d >> m.LowBits();
-      w.PutCode(book.dcode[b], book.len.dist[b]);
+      w.Put(dcode[b], book.len.dist[b]);
       int ls = LengthSymbol(s.len, m);
-      w.PutCode(book.lcode[size_t(ls)], book.len.len[size_t(ls)]);
+      w.Put(lcode[size_t(ls)], book.len.len[size_t(ls)]);
       if (ls == 63) w.Put(uint32_t(s.len - m.MinLength() - 63), 8);
       pos += s.len;
     }
