@@ -99,7 +99,7 @@ void RunJobs(size_t count, const Job& job) {
 // and an offset every 64 positions so that a reader can start anywhere.
 class MatchTable {
  public:
-  static constexpr size_t kChunk = size_t(1) << 18;  // positions found together, a multiple of 64
+  static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
 
   explicit MatchTable(std::span<const uint8_t> input);
 
