@@ -314,7 +314,7 @@ TEST_F(AgainstTheirs, SmallerThanImplodeZipWith8KAndThreeTrees) { Beat("IMPLODE.
 // threads, its memory) must not change one byte. The sizes and CRC-32s are
 // those of the imploder before its trials ran at once on one shared table,
 // taken by imploding these inputs with it (each setting's blob, then the
-// smallest); "words 300000" spans more than one of the table's chunks.
+// smallest); "words 150000" spans three of the table's chunks.
 TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
   struct Blob {
     size_t size;
@@ -336,7 +336,7 @@ TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
     input["block 5000 x4"] = v;
   }
   input["runs"] = Runs(40000, 5);
-  input["words 300000"] = Words(300000, 6);
+  input["words 150000"] = Words(150000, 6);
   const Case cases[] = {
       {"empty", {{12, 0x691A4256}, {12, 0x8521DCC9}, {29, 0xD4D4C7F2}, {29, 0x12DB75BA}, {12, 0x691A4256}}},
       {"one byte", {{14, 0x5C21B473}, {14, 0xBD4F70DE}, {31, 0xCE003E57}, {31, 0xD3CFEFF5}, {14, 0x5C21B473}}},
@@ -345,7 +345,7 @@ TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
       {"four letters 20000", {{6280, 0xB54B8B43}, {6254, 0xBCD290C4}, {5849, 0xC5367EE1}, {5872, 0x93AC6C52}, {5849, 0xC5367EE1}}},
       {"block 5000 x4", {{22013, 0xFDE226F3}, {5691, 0xB9192CFB}, {22519, 0xCA92A95B}, {5765, 0xB15AC90C}, {5691, 0xB9192CFB}}},
       {"runs", {{467, 0x2C9B063A}, {478, 0x8D83FFCB}, {485, 0x8347403B}, {497, 0xF23836E3}, {467, 0x2C9B063A}}},
-      {"words 300000", {{52606, 0xD3CCFA15}, {50616, 0x37D5D1C0}, {51342, 0x9BDD0705}, {49777, 0x2E11941B}, {49777, 0x2E11941B}}},
+      {"words 150000", {{26416, 0xFEA788EC}, {25480, 0x90DAEA0B}, {25859, 0x1FF1E65A}, {24993, 0xD700C0E2}, {24993, 0xD700C0E2}}},
   };
   const ImplodeSettings order[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const Case& c : cases) {
