@@ -1,9 +1,12 @@
 // Exploding TEST.EXE of PKZ110.ZIP (PKZIP 1.10, 4 KB, two trees; 830,002 bytes
-// to 2,426,368): the table-driven decoder, the same with the CRC an archive
-// reader computes, the bit-by-bit reference, and Info-ZIP `unzip -p` on the
-// same member (process, CRC and pipe included) side by side. At the end the
-// ratio of the medians is printed.
+// to 2,426,368): in the process, the table-driven decoder, the same with the
+// CRC an archive reader computes, and the bit-by-bit reference; and as whole
+// processes side by side, `zynpack explode` on the member's blob and Info-ZIP
+// `unzip -p` on the member, each into a pipe read here. At the end the ratio
+// of the whole processes' medians is printed (like for like: process start,
+// reading the input and writing the output on both sides).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -81,20 +84,39 @@ void Explode(benchmark::State& s) { Decode<false, false>(s); }
 void ExplodeWithCrc(benchmark::State& s) { Decode<true, false>(s); }
 void ExplodeByTreeWalk(benchmark::State& s) { Decode<false, true>(s); }
 
-void UnzipPipe(benchmark::State& state) {
+// Runs `cmd` as a whole process and reads what it writes to its output.
+void Piped(benchmark::State& state, const std::string& cmd) {
   const Member& m = TestExe();
-  if (!m.found) return state.SkipWithError("PKZ110.ZIP not present");
-  if (std::system("unzip -v > /dev/null 2>&1") != 0) return state.SkipWithError("unzip not installed");
-  const std::string cmd = "unzip -p '" + kArchive.string() + "' TEST.EXE";
   std::vector<char> buf(1 << 16);
   for (auto _ : state) {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return state.SkipWithError("popen");
     size_t total = 0, n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) total += n;
-    if (pclose(p) != 0 || total != m.plain) return state.SkipWithError("unzip failed");
+    if (pclose(p) != 0 || total != m.plain) return state.SkipWithError("the command failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * m.plain);
+}
+
+void UnzipPipe(benchmark::State& state) {
+  if (!TestExe().found) return state.SkipWithError("PKZ110.ZIP not present");
+  if (std::system("unzip -v > /dev/null 2>&1") != 0) return state.SkipWithError("unzip not installed");
+  Piped(state, "unzip -p '" + kArchive.string() + "' TEST.EXE");
+}
+
+// The member as a blob (flags word and stream) in a file of its own.
+void ZynpackExplodePipe(benchmark::State& state) {
+  const Member& m = TestExe();
+  if (!m.found) return state.SkipWithError("PKZ110.ZIP not present");
+  const fs::path blob = fs::temp_directory_path() / ("zyn-bench-" + std::to_string(getpid()) + ".blob");
+  {
+    std::ofstream f(blob, std::ios::binary);
+    const char flags[2] = {char(m.flags & 255), char(m.flags >> 8)};
+    f.write(flags, 2);
+    f.write(reinterpret_cast<const char*>(m.zip.data() + m.data), m.packed);
+  }
+  Piped(state, "'" ZYN_ZYNPACK "' explode '" + blob.string() + "' - 2>/dev/null");
+  fs::remove(blob);
 }
 
 #define ZYN_SIDE_BY_SIDE(fn) \
@@ -103,6 +125,7 @@ void UnzipPipe(benchmark::State& state) {
 ZYN_SIDE_BY_SIDE(Explode);
 ZYN_SIDE_BY_SIDE(ExplodeWithCrc);
 ZYN_SIDE_BY_SIDE(UnzipPipe);
+ZYN_SIDE_BY_SIDE(ZynpackExplodePipe);
 BENCHMARK(ExplodeByTreeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the medians for the ratio.
@@ -125,12 +148,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& md = reporter.median;
-  if (md.count("Explode") && md.count("UnzipPipe")) {
-    std::printf("\nTEST.EXE medians: Explode %.2f ms, with CRC %.2f ms, unzip -p %.2f ms\n", md["Explode"],
-                md.count("ExplodeWithCrc") ? md["ExplodeWithCrc"] : 0.0, md["UnzipPipe"]);
-    std::printf("unzip -p / Explode: %.2fx", md["UnzipPipe"] / md["Explode"]);
-    if (md.count("ExplodeWithCrc")) std::printf("   unzip -p / (Explode + CRC): %.2fx", md["UnzipPipe"] / md["ExplodeWithCrc"]);
-    std::printf("\n");
+  if (md.count("ZynpackExplodePipe") && md.count("UnzipPipe")) {
+    std::printf("\nTEST.EXE medians: in the process Explode %.2f ms, with CRC %.2f ms; whole processes "
+                "zynpack explode %.2f ms, unzip -p %.2f ms\n",
+                md.count("Explode") ? md["Explode"] : 0.0, md.count("ExplodeWithCrc") ? md["ExplodeWithCrc"] : 0.0,
+                md["ZynpackExplodePipe"], md["UnzipPipe"]);
+    std::printf("unzip -p / zynpack explode (whole processes): %.2fx\n", md["UnzipPipe"] / md["ZynpackExplodePipe"]);
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "embedded/code_tree.h"
 
@@ -196,10 +198,58 @@ inline void CopyMatch(uint8_t* out, size_t pos, size_t dist, size_t n) {
   }
 }
 
+// Where the decoder writes: the caller's area, which holds the whole output.
+struct WholeArea {
+  uint8_t* out;
+  size_t room, stopAt;
+  static constexpr size_t kStart = 0;  // where the first byte goes
+  // Bytes that may be written: up to stopAt (success) or room (overflow).
+  size_t Limit(size_t) const { return stopAt && stopAt <= room ? stopAt : room; }
+  size_t Written(size_t pos) const { return pos; }
+  bool Drain(size_t&, size_t&) { return false; }  // no more room ever
+};
+
+// A window of its own: the last 8192 bytes (zeros before the first byte, so
+// no distance reaches out of it), then room for a piece of output, which is
+// given to the sink when full; the last 8192 bytes slide back to the front.
+constexpr size_t kHistory = 8192;
+constexpr size_t kPiece = kExplodePiece;
+
+struct StreamWindow {
+  uint8_t* out;  // kRoom bytes
+  size_t stopAt;
+  ExplodeSink& sink;
+  const FastBits* bits = nullptr;  // how far the input is read, for the sink
+  uint64_t given = 0;
+  static constexpr size_t kStart = kHistory;
+  static constexpr size_t kRoom = kHistory + kPiece;
+  size_t Written(size_t pos) const { return size_t(given) + pos - kHistory; }
+  size_t Limit(size_t pos) const {
+    return stopAt && stopAt - Written(pos) < kRoom - pos ? pos + (stopAt - Written(pos)) : kRoom;
+  }
+  void Give(size_t pos, size_t consumed) {
+    if (pos == kHistory) return;
+    sink.Put(out + kHistory, pos - kHistory, consumed);
+    given += pos - kHistory;
+  }
+  // Gives the piece to the sink and keeps the last kHistory bytes; false if
+  // there was nothing to give.
+  bool Drain(size_t& pos, size_t& limit) {
+    if (pos == kHistory) return false;
+    Give(pos, size_t(bits->in - bits->start));
+    std::memmove(out, out + pos - kHistory, kHistory);
+    pos = kHistory;
+    limit = Limit(pos);
+    return true;
+  }
+};
+
 // The table-driven decoder for one setting, fixed at compile time so the
 // loop carries no tests of the flags.
-template <bool kThreeTrees, int kLowBits>
-ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size_t room, size_t stopAt) {
+template <bool kThreeTrees, int kLowBits, typename Area>
+ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, Area& area) {
+  uint8_t* const out = area.out;
+  const size_t stopAt = area.stopAt;
   constexpr int kMinLength = kThreeTrees ? 3 : 2;
   FastTree<256, 10> literals;
   FastTree<64, 8> lengths;
@@ -214,16 +264,16 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
   if (!stopAt && at == size) return r;  // nothing but the trees
 
   FastBits b{stream, stream + at, stream + size};
+  if constexpr (std::is_same_v<Area, StreamWindow>) area.bits = &b;
   // The end rule: the fetched count, (consumed bits / 8) + 1, reaches size.
   const uint64_t endBits = (uint64_t(size) - 1) * 8;
-  // Bytes that may be written: up to stopAt (success) or room (overflow).
-  const size_t limit = stopAt && stopAt <= room ? stopAt : room;
   constexpr unsigned lowMask = (1u << kLowBits) - 1;
-  size_t pos = 0;
+  size_t pos = Area::kStart;
+  size_t limit = area.Limit(pos);
 
   auto fail = [&](ExplodeStatus s) {
     r.status = s;
-    r.written = pos;
+    r.written = area.Written(pos);
     return r;
   };
 
@@ -231,38 +281,43 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
   // the limit) no symbol can run out of bits, fill the room, reach stopAt or
   // meet the end rule, so those checks wait for the careful loop below.
   constexpr size_t kLongestMatch = kMinLength + 63 + 255;
-  while (b.end - b.in >= 16 && limit - pos > kLongestMatch) {
-    b.Refill();  // a whole word: at least 56 bits, and one symbol takes at most 48
-    const bool literal = b.buf & 1;
-    b.Drop(1);
-    if (literal) {
-      int c;
-      if constexpr (kThreeTrees) {
-        c = FastDecodeInside(b, literals, r.status);
-        if (c < 0) return fail(r.status);
+  for (;;) {
+    while (b.end - b.in >= 16 && limit - pos > kLongestMatch) {
+      b.Refill();  // a whole word: at least 56 bits, and one symbol takes at most 48
+      const bool literal = b.buf & 1;
+      b.Drop(1);
+      if (literal) {
+        int c;
+        if constexpr (kThreeTrees) {
+          c = FastDecodeInside(b, literals, r.status);
+          if (c < 0) return fail(r.status);
+        } else {
+          c = int(b.buf & 255);
+          b.Drop(8);
+        }
+        out[pos++] = uint8_t(c);
       } else {
-        c = int(b.buf & 255);
-        b.Drop(8);
+        const unsigned low = unsigned(b.buf) & lowMask;
+        b.Drop(kLowBits);
+        const int high = FastDecodeInside(b, distances, r.status);
+        if (high < 0) return fail(r.status);
+        int len = FastDecodeInside(b, lengths, r.status);
+        if (len < 0) return fail(r.status);
+        if (len == 63) {
+          len += int(b.buf & 255);
+          b.Drop(8);
+        }
+        const size_t n = size_t(len + kMinLength);
+        CopyMatch(out, pos, (size_t(high) << kLowBits | low) + 1, n);
+        pos += n;
       }
-      out[pos++] = uint8_t(c);
-    } else {
-      const unsigned low = unsigned(b.buf) & lowMask;
-      b.Drop(kLowBits);
-      const int high = FastDecodeInside(b, distances, r.status);
-      if (high < 0) return fail(r.status);
-      int len = FastDecodeInside(b, lengths, r.status);
-      if (len < 0) return fail(r.status);
-      if (len == 63) {
-        len += int(b.buf & 255);
-        b.Drop(8);
-      }
-      const size_t n = size_t(len + kMinLength);
-      CopyMatch(out, pos, (size_t(high) << kLowBits | low) + 1, n);
-      pos += n;
     }
+    // Out of room: a window makes more and goes on.
+    if (!(b.end - b.in >= 16 && area.Drain(pos, limit))) break;
   }
 
   for (;;) {
+    if (limit - pos <= kLongestMatch) area.Drain(pos, limit);
     b.Refill();  // one symbol takes at most 1 + 7 + 16 + 16 + 8 bits
     if (b.bits == 0) return fail(ExplodeStatus::Truncated);
     bool literal = b.buf & 1;
@@ -297,16 +352,26 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
       if (n > limit - pos) {
         CopyMatch(out, pos, dist, limit - pos);
         pos = limit;
-        return fail(stopAt && pos == stopAt ? ExplodeStatus::Ok : ExplodeStatus::OutputFull);
+        return fail(stopAt && area.Written(pos) == stopAt ? ExplodeStatus::Ok : ExplodeStatus::OutputFull);
       }
       CopyMatch(out, pos, dist, n);
       pos += n;
     }
     if (stopAt) {
-      if (pos == stopAt) return fail(ExplodeStatus::Ok);
+      if (area.Written(pos) == stopAt) return fail(ExplodeStatus::Ok);
     } else if (b.Consumed() >= endBits) {
       return fail(ExplodeStatus::Ok);
     }
+  }
+}
+
+template <typename Area>
+ExplodeResult ExplodeInto(uint16_t flags, const uint8_t* stream, size_t size, Area& area) {
+  switch (flags & 6) {
+    case 0: return ExplodeWith<false, 6>(stream, size, area);
+    case 2: return ExplodeWith<false, 7>(stream, size, area);
+    case 4: return ExplodeWith<true, 6>(stream, size, area);
+    default: return ExplodeWith<true, 7>(stream, size, area);
   }
 }
 
@@ -314,12 +379,18 @@ ExplodeResult ExplodeWith(const uint8_t* stream, size_t size, uint8_t* out, size
 
 ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
                       size_t stopAt) {
-  switch (flags & 6) {
-    case 0: return ExplodeWith<false, 6>(stream, size, out, room, stopAt);
-    case 2: return ExplodeWith<false, 7>(stream, size, out, room, stopAt);
-    case 4: return ExplodeWith<true, 6>(stream, size, out, room, stopAt);
-    default: return ExplodeWith<true, 7>(stream, size, out, room, stopAt);
-  }
+  WholeArea area{out, room, stopAt};
+  return ExplodeInto(flags, stream, size, area);
+}
+
+ExplodeResult ExplodeStream(uint16_t flags, const uint8_t* stream, size_t size, ExplodeSink& sink, size_t stopAt) {
+  std::unique_ptr<uint8_t[]> window(new uint8_t[StreamWindow::kRoom]);
+  std::memset(window.get(), 0, kHistory);
+  StreamWindow area{window.get(), stopAt, sink};
+  const ExplodeResult r = ExplodeInto(flags, stream, size, area);
+  // The rest, on failure too: the sink has had r.written bytes.
+  area.Give(kHistory + (r.written - size_t(area.given)), size);
+  return r;
 }
 
 const char* ExplodeStatusText(ExplodeStatus s) {

@@ -37,6 +37,28 @@ struct ExplodeResult {
 ExplodeResult Explode(uint16_t flags, const uint8_t* stream, size_t size, uint8_t* out, size_t room,
                       size_t stopAt = 0);
 
+// Where ExplodeStream puts its output: in order, a piece at a time.
+class ExplodeSink {
+ public:
+  virtual ~ExplodeSink() = default;
+  // The next `size` bytes of output. The decoder reads no input byte before
+  // `consumed` again.
+  virtual void Put(const uint8_t* data, size_t size, size_t consumed) = 0;
+};
+
+// Explode for output of any size: decodes into a window of its own (a 64 KB
+// piece and the 8 KB history, allocated here) and gives the piece to `sink`
+// whenever it fills, so memory does not grow with the output. Statuses and
+// `written` as Explode's with unlimited room; the sink has had exactly
+// `written` bytes, on failure too. An exception from the sink passes through.
+ExplodeResult ExplodeStream(uint16_t flags, const uint8_t* stream, size_t size, ExplodeSink& sink,
+                            size_t stopAt = 0);
+constexpr size_t kExplodePiece = size_t(1) << 16;
+// How far past `consumed` ExplodeStream may read before the next Put (before
+// the first: from the stream's start): a piece at 20 bits an output byte at
+// most (a two-byte match of the longest codes), and the trees.
+constexpr size_t kExplodeStreamReach = kExplodePiece * 5 / 2 + 1024;
+
 const char* ExplodeStatusText(ExplodeStatus s);
 
 }  // namespace zyn

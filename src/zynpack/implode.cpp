@@ -22,11 +22,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace zynpack {
 namespace {
@@ -53,12 +58,92 @@ struct Match {
   uint16_t dist;
 };
 
-// For every input position, its matches with increasing length and distance.
-struct MatchTable {
-  std::vector<uint32_t> first;  // input size + 1 offsets into `matches`
-  std::vector<Match> matches;
-  const Match* Begin(size_t i) const { return matches.data() + first[i]; }
-  const Match* End(size_t i) const { return matches.data() + first[i + 1]; }
+// Runs job(0) .. job(count - 1) on up to one thread a core, the caller's among
+// them. Which thread runs a job changes nothing in its result; a job's
+// exception comes out here. With no thread to spare it all runs here.
+template <typename Job>
+void RunJobs(size_t count, const Job& job) {
+  std::atomic<size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (size_t k; (k = next++) < count;) {
+      try {
+        job(k);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failed);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < std::min(cores, count); ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: the ones there take the rest
+    }
+  }
+  work();
+  for (auto& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The matches of every input position, found once and read by every trial.
+// The finder gives each position's front over the 8 KB window (each candidate
+// longer than all nearer ones); a trial uses those inside its window, and of
+// those in one distance bucket only the longest (the last), so at most 64.
+// The table keeps each match either window uses, three bytes a match (length,
+// distance - 1, and a bit for each window that uses it), a count a position,
+// and an offset every 64 positions so that a reader can start anywhere.
+class MatchTable {
+ public:
+  static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
+
+  explicit MatchTable(std::span<const uint8_t> input);
+
+  // Reads one window's matches of ascending positions.
+  class Reader {
+   public:
+    Reader(const MatchTable& t, const Mode& m) : t_(t), bit_(m.large ? 23 : 22) {}
+    // The matches of position p (no smaller than the last one read) into
+    // out (room for 64), nearest first; returns how many.
+    [[gnu::always_inline]] size_t At(size_t p, Match* out) {
+      if (next_ > p || p - next_ >= 64) {
+        next_ = p & ~size_t(63);
+        off_ = t_.index_[next_ / 64];
+      }
+      for (; next_ < p; ++next_) off_ = (next_ % kChunk ? off_ : 0) + 3 * size_t(t_.count_[next_]);
+      ++next_;
+      if (p % kChunk == 0) off_ = 0;
+      const uint8_t* b = t_.chunks_[p / kChunk].data() + off_;
+      const size_t k = t_.count_[p];
+      off_ += 3 * k;
+      size_t used = 0;
+      for (size_t j = 0; j < k; ++j, b += 3) {
+        uint32_t v;
+        std::memcpy(&v, b, 4);  // a chunk's last match has a byte after it
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+        out[used] = {uint16_t(v & 511), uint16_t((v >> 9 & 8191) + 1)};
+        used += v >> bit_ & 1;
+      }
+      return used;
+    }
+
+   private:
+    const MatchTable& t_;
+    const int bit_;
+    size_t next_ = 1, off_ = 0;  // next_ > any p: the first At seeks
+  };
+
+ private:
+  void FindChunk(const std::vector<uint8_t>& buf, size_t chunk);
+
+  size_t n_;
+  std::vector<std::vector<uint8_t>> chunks_;
+  std::vector<uint8_t> count_;   // matches kept a position, at most 128
+  std::vector<uint32_t> index_;  // every 64th position: its first match's offset in its chunk
 };
 
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limit) {
@@ -78,59 +163,72 @@ size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limi
   return n;
 }
 
+constexpr size_t kTableWindow = 8192;
+
+MatchTable::MatchTable(std::span<const uint8_t> input)
+    : n_(input.size()),
+      chunks_((input.size() + kChunk - 1) / kChunk),
+      count_(input.size() + 1, 0),
+      index_(input.size() / 64 + 1, 0) {
+  // The window starts as zeros.
+  std::vector<uint8_t> buf(kTableWindow + n_ + 16, 0);
+  if (n_) std::memcpy(buf.data() + kTableWindow, input.data(), n_);
+  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(buf, c); });
+}
+
 // A binary tree per leading byte pair holds the window's positions, ordered
 // by the strings that start there and, top down, from newest to oldest. The
 // search path of the current position passes the newest position of every
 // prefix length it shares with others, nearest first, so recording each
 // candidate longer than all nearer ones gives exactly the front; the walk
-// re-links the tree with the current position as its new root. In the same
-// distance bucket the longer match replaces the shorter.
-MatchTable FindMatches(std::span<const uint8_t> input, int window, int lowBits) {
-  const size_t n = input.size();
-  const size_t w = size_t(window);
+// re-links the tree with the current position as its new root.
+//
+// A walk never goes past a position outside the window, and below one there
+// are only older ones; so the tree's part inside the window depends on the
+// window's bytes alone, and a chunk that builds its tree afresh from the
+// window before its first position finds exactly the matches a single pass
+// over the whole input would (whatever the chunks, whatever the cores). The
+// same holds for the 4 KB window inside this one: its matches are the front's
+// nearest part. Positions older than the window are never followed, so the
+// links live in a ring of twice its size.
+void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
+  constexpr size_t w = kTableWindow;
   constexpr int kMaxSteps = 4096;
   constexpr int32_t kNone = -1;
-  std::vector<uint8_t> buf(w + n + 16, 0);
-  if (n) std::memcpy(buf.data() + w, input.data(), n);
+  constexpr size_t kRing = 16384;  // > w
+  const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
   std::vector<int32_t> root(65536, kNone);
-  std::vector<int32_t> child(2 * (w + n));  // [2p]: smaller strings, [2p + 1]: larger
+  std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
+  std::vector<uint8_t>& out = chunks_[chunk];
+  out.reserve((to - from) * 6);  // two matches a position, as text has
+  Match raw[kLongestMatch];  // a front's lengths rise from 2
 
-  MatchTable t;
-  t.first.resize(n + 1);
-  t.matches.reserve(n);
   auto visit = [&](size_t i, bool record) {
-    const size_t avail = std::min<size_t>(kLongestMatch, w + n - i);
+    const size_t avail = std::min<size_t>(kLongestMatch, w + n_ - i);
     const uint8_t* cur = buf.data() + i;
     int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
     int32_t c = r;
     r = int32_t(i);
-    int32_t* smaller = &child[2 * i];
-    int32_t* larger = &child[2 * i + 1];
-    size_t lenSmaller = 0, lenLarger = 0, best = 1;
-    int lastBucket = -1;
+    int32_t* smaller = &child[2 * (i % kRing)];
+    int32_t* larger = smaller + 1;
+    size_t lenSmaller = 0, lenLarger = 0, best = 1, k = 0;
     for (int steps = 0;; ++steps) {
       if (c == kNone || i - size_t(c) > w || steps == kMaxSteps) {
         *smaller = *larger = kNone;
-        return;
+        break;
       }
       const uint8_t* a = buf.data() + c;
       size_t len = CommonLength(a, cur, std::min(lenSmaller, lenLarger), avail);
       if (record && len > best) {
-        uint16_t dist = uint16_t(i - size_t(c));
-        int bucket = (dist - 1) >> lowBits;
-        if (bucket == lastBucket)
-          t.matches.back() = {uint16_t(len), dist};
-        else
-          t.matches.push_back({uint16_t(len), dist});
-        lastBucket = bucket;
+        raw[k++] = {uint16_t(len), uint16_t(i - size_t(c))};
         best = len;
       }
-      int32_t* pair = &child[2 * size_t(c)];
+      int32_t* pair = &child[2 * (size_t(c) % kRing)];
       if (len == avail) {
         // Equal as far as we look: the current position takes its place.
         *smaller = pair[0];
         *larger = pair[1];
-        return;
+        break;
       }
       if (a[len] < cur[len]) {
         *smaller = c;
@@ -144,16 +242,42 @@ MatchTable FindMatches(std::span<const uint8_t> input, int window, int lowBits) 
         lenLarger = len;
       }
     }
+    return k;
   };
-  for (size_t p = 0; p < w; ++p) visit(p, false);
-  for (size_t i = w; i < w + n; ++i) {
-    t.first[i - w] = uint32_t(t.matches.size());
-    if (w + n - i >= 2)
-      visit(i, true);
+  for (size_t p = from; p < w + from; ++p) visit(p, false);
+  for (size_t p = from; p < to; ++p) {
+    if (p % 64 == 0) index_[p / 64] = uint32_t(out.size());
+    if (n_ - p < 2) continue;
+    const size_t k = visit(w + p, true);
+    if (!k) continue;
+    for (size_t j = 0; j < k; ++j) {
+      const int d = raw[j].dist - 1;
+      const bool last = j + 1 == k;
+      const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
+      const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
+      if (!small && !large) continue;
+      const uint32_t v = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
+      out.push_back(uint8_t(v));
+      out.push_back(uint8_t(v >> 8));
+      out.push_back(uint8_t(v >> 16));
+      ++count_[p];
+    }
   }
-  t.first[n] = uint32_t(t.matches.size());
-  return t;
+  out.push_back(0);  // for a four-byte read of the last match
+  out.shrink_to_fit();
 }
+
+// A trial's reader: the matches of each ascending position.
+class FrontReader {
+ public:
+  FrontReader(const MatchTable& t, const Mode& m) : reader_(t, m) {}
+  // The matches of position p: [begin, end).
+  std::pair<const Match*, const Match*> At(size_t p) { return {front_, front_ + reader_.At(p, front_)}; }
+
+ private:
+  MatchTable::Reader reader_;
+  Match front_[64];
+};
 
 // One symbol of the parse: a literal (len 0) or a match.
 struct Sym {
@@ -207,33 +331,66 @@ struct Costs {
   }
 };
 
+// The distance a match of `len` from a position takes: the cheapest bucket
+// among the matches that reach that far, the nearest of equals.
+uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& costs, const Mode& m) {
+  while (b->len < len) ++b;
+  const Match* at = b;
+  for (const Match* x = b + 1; x < e; ++x)
+    if (costs.dist[size_t(DistanceBucket(x->dist, m))] < costs.dist[size_t(DistanceBucket(at->dist, m))]) at = x;
+  return at->dist;
+}
+
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
 // so each match's long lengths are relaxed as one range, applied when the
 // walk reaches each position of it.
+//
+// A position's cost, and the length of the symbol that reaches it most
+// cheaply, change only while the walk is within a longest match of it: they
+// live in a window that slides along. Passed, a position keeps that length in
+// a byte (255 and up: 255, the rest in a byte of `longer`); the way back
+// chooses each match's distance again.
 std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
-  std::vector<uint64_t> cost(n + 1, kInfCost);
-  std::vector<Sym> how(n + 1, Sym{0, 0});
+  constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
+  constexpr size_t kSpan = 8192;
+  std::vector<uint64_t> cost(kSpan, kInfCost);
+  std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
+  size_t origin = 0;                      // the window's first position
   cost[0] = 0;
+  std::vector<uint8_t> how(n + 1, 0);
+  std::vector<uint8_t> longer;                         // lengths 255 and up, less 255, in order
+  std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
 
   struct Range {
     size_t from, to;  // target positions
     uint64_t value;
     uint32_t origin;  // the match's position
-    uint16_t dist;
   };
   auto laterStart = [](const Range& a, const Range& b) { return a.from > b.from; };
   auto dearer = [](const Range& a, const Range& b) { return a.value > b.value; };
   std::vector<Range> waiting, open;  // heaps: by start, by value
 
+  FrontReader fronts(t, m);
   std::array<uint32_t, 64> dcost{};
   std::array<int, 64> cheapest{};
   for (size_t i = 0;; ++i) {
+    if (i - origin + kLive > kSpan) {
+      // Slide: what follows i (all symbols before i reach at most i + kLive - 2) to the front.
+      const long keep = long(kSpan - (i - origin));
+      std::copy(cost.end() - keep, cost.end(), cost.begin());
+      std::copy(reach.end() - keep, reach.end(), reach.begin());
+      std::fill(cost.begin() + keep, cost.end(), kInfCost);
+      std::fill(reach.begin() + keep, reach.end(), uint16_t(0));
+      origin = i;
+    }
+    uint64_t* const to = cost.data() + (i - origin);
+    uint16_t* const by = reach.data() + (i - origin);
     while (!waiting.empty() && waiting.front().from <= i) {
       std::pop_heap(waiting.begin(), waiting.end(), laterStart);
       open.push_back(waiting.back());
@@ -244,20 +401,22 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
       std::pop_heap(open.begin(), open.end(), dearer);
       open.pop_back();
     }
-    if (!open.empty() && open.front().value < cost[i]) {
-      cost[i] = open.front().value;
-      how[i] = {uint16_t(i - open.front().origin), open.front().dist};
+    if (!open.empty() && open.front().value < to[0]) {
+      to[0] = open.front().value;
+      by[0] = uint16_t(i - open.front().origin);
     }
+    if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
+    how[i] = uint8_t(std::min<int>(by[0], 255));
+    if (by[0] >= 255) longer.push_back(uint8_t(by[0] - 255));
     if (i == n) break;
 
-    const uint64_t c = cost[i];
+    const uint64_t c = to[0];
     uint64_t lc = c + costs.lit[input[i]];
-    if (lc < cost[i + 1]) {
-      cost[i + 1] = lc;
-      how[i + 1] = {0, 0};
+    if (lc < to[1]) {
+      to[1] = lc;
+      by[1] = 0;
     }
-    const Match* b = t.Begin(i);
-    const Match* e = t.End(i);
+    auto [b, e] = fronts.At(i);
     while (b < e && b->len < minLen) ++b;
     const int k = int(e - b);
     if (!k) continue;
@@ -268,45 +427,64 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
     for (int j = k - 2; j >= 0; --j)
       cheapest[size_t(j)] =
           dcost[size_t(j)] <= dcost[size_t(cheapest[size_t(j + 1)])] ? j : cheapest[size_t(j + 1)];
-    int j = 0;
     const int longest = std::min<int>(b[k - 1].len, maxLen);
     const int single = std::min(longest, flat - 1);
-    for (int len = minLen; len <= single; ++len) {
-      while (b[j].len < len) ++j;
-      const int at = cheapest[size_t(j)];
-      uint64_t mc = c + costs.len[size_t(len)] + dcost[size_t(at)];
-      if (mc < cost[i + size_t(len)]) {
-        cost[i + size_t(len)] = mc;
-        how[i + size_t(len)] = {uint16_t(len), b[at].dist};
+    // The lengths up to match j's take its cheapest distance.
+    for (int j = 0, len = minLen; len <= single; ++j) {
+      const int top = std::min<int>(b[j].len, single);
+      const uint64_t base = c + dcost[size_t(cheapest[size_t(j)])];
+      for (; len <= top; ++len) {
+        // Without branches: which wins is as good as random.
+        const uint64_t mc = base + costs.len[size_t(len)];
+        const bool better = mc < to[len];
+        to[len] = better ? mc : to[len];
+        by[len] = better ? uint16_t(len) : by[len];
       }
     }
     // Long lengths: one range per match, the lengths it is the first to reach.
     for (int q = 0, reached = flat - 1; q < k && reached < longest; ++q) {
-      const int to = std::min<int>(b[q].len, maxLen);
-      if (to <= reached) continue;
+      const int last = std::min<int>(b[q].len, maxLen);
+      if (last <= reached) continue;
       const int at = cheapest[size_t(q)];
-      waiting.push_back({i + size_t(reached + 1), i + size_t(to),
-                         c + costs.len[size_t(flat)] + dcost[size_t(at)], uint32_t(i), b[at].dist});
+      waiting.push_back({i + size_t(reached + 1), i + size_t(last), c + costs.len[size_t(flat)] + dcost[size_t(at)],
+                         uint32_t(i)});
       std::push_heap(waiting.begin(), waiting.end(), laterStart);
-      reached = to;
+      reached = last;
     }
   }
+  auto lengthAt = [&](size_t p) -> size_t {
+    if (how[p] < 255) return how[p];
+    size_t r = longerBefore[p / 64];
+    for (size_t q = p & ~size_t(63); q < p; ++q) r += how[q] == 255;
+    return 255 + size_t(longer[r]);
+  };
   std::vector<Sym> parse;
   for (size_t p = n; p > 0;) {
-    Sym s = how[p];
-    parse.push_back(s);
-    p -= s.len ? s.len : 1;
+    const size_t len = lengthAt(p);
+    parse.push_back({uint16_t(len), 0});
+    p -= len ? len : 1;
   }
+  std::vector<uint8_t>().swap(how);
   std::reverse(parse.begin(), parse.end());
+  FrontReader again(t, m);
+  size_t pos = 0;
+  for (Sym& s : parse) {
+    if (s.len) {
+      auto [b, e] = again.At(pos);
+      s.dist = ChosenDistance(b, e, s.len, costs, m);
+    }
+    pos += s.len ? s.len : 1;
+  }
   return parse;
 }
 
 // The longest match everywhere: the first cost model comes from this.
 std::vector<Sym> GreedyParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
   std::vector<Sym> parse;
+  FrontReader fronts(t, m);
   for (size_t i = 0; i < input.size();) {
-    const Match* e = t.End(i);
-    if (e != t.Begin(i) && e[-1].len >= m.MinLength()) {
+    auto [b, e] = fronts.At(i);
+    if (e != b && e[-1].len >= m.MinLength()) {
       uint16_t len = uint16_t(std::min<int>(e[-1].len, m.MaxLength()));
       parse.push_back({len, e[-1].dist});
       i += len;
@@ -598,6 +776,7 @@ uint64_t DataBits(std::span<const uint8_t> input, const std::vector<Sym>& parse,
 
 class BitWriter {
  public:
+  explicit BitWriter(size_t size) { out_.reserve(size); }
   void Put(uint32_t value, int bits) {
     acc_ |= uint64_t(value) << n_;
     n_ += bits;
@@ -606,12 +785,6 @@ class BitWriter {
       acc_ >>= 8;
       n_ -= 8;
     }
-  }
-  // A code goes out most significant bit first.
-  void PutCode(uint16_t code, int bits) {
-    uint32_t r = 0;
-    for (int i = 0; i < bits; ++i) r |= ((code >> i) & 1u) << (bits - 1 - i);
-    Put(r, bits);
   }
   void Bytes(std::span<const uint8_t> b) {
     for (uint8_t x : b) Put(x, 8);
@@ -628,17 +801,29 @@ class BitWriter {
   int n_ = 0;
 };
 
+// A code goes out most significant bit first: its bits reversed, for Put.
+template <size_t N>
+std::array<uint16_t, N> Reversed(const std::array<uint16_t, N>& code, const std::array<uint8_t, N>& len) {
+  std::array<uint16_t, N> r{};
+  for (size_t s = 0; s < N; ++s)
+    for (int i = 0; i < len[s]; ++i) r[s] = uint16_t(r[s] | ((code[s] >> i) & 1u) << (len[s] - 1 - i));
+  return r;
+}
+
 std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>& parse,
                           const CodeBook& book, size_t size) {
   const Mode& m = book.mode;
-  BitWriter w;
+  const auto lit = Reversed(book.lit, book.len.lit);
+  const auto lcode = Reversed(book.lcode, book.len.len);
+  const auto dcode = Reversed(book.dcode, book.len.dist);
+  BitWriter w(size);
   w.Bytes(book.trees);
   size_t pos = 0;
   for (const Sym& s : parse) {
     if (s.len == 0) {
       w.Put(1, 1);
       if (m.three)
-        w.PutCode(book.lit[input[pos]], book.len.lit[input[pos]]);
+        w.Put(lit[input[pos]], book.len.lit[input[pos]]);
       else
         w.Put(input[pos], 8);
       ++pos;
@@ -647,9 +832,9 @@ std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>
       uint32_t d = s.dist - 1u;
       w.Put(d & ((1u << m.LowBits()) - 1), m.LowBits());
       size_t b = d >> m.LowBits();
-      w.PutCode(book.dcode[b], book.len.dist[b]);
+      w.Put(dcode[b], book.len.dist[b]);
       int ls = LengthSymbol(s.len, m);
-      w.PutCode(book.lcode[size_t(ls)], book.len.len[size_t(ls)]);
+      w.Put(lcode[size_t(ls)], book.len.len[size_t(ls)]);
       if (ls == 63) w.Put(uint32_t(s.len - m.MinLength() - 63), 8);
       pos += s.len;
     }
@@ -723,11 +908,13 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::
     State& to = at(q, (r + b) % 8);
     if (from.bits + b < to.bits) to = {from.bits + b, uint32_t(p), uint8_t(r), s};
   };
+  FrontReader fronts(t, m);
   for (size_t p = start; p < n; ++p) {
+    auto [b, e] = fronts.At(p);
     for (size_t r = 0; r < 8; ++r) {
       if (at(p, r).bits >= kInf) continue;
       transition(p, r, Sym{0, 0});
-      for (const Match* x = t.Begin(p); x != t.End(p); ++x) {
+      for (const Match* x = b; x != e; ++x) {
         int longest = std::min<int>(x->len, m.MaxLength());
         for (int len = m.MinLength(); len <= longest; ++len)
           transition(p, r, Sym{uint16_t(len), x->dist});
@@ -774,17 +961,20 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
   }
   std::vector<Sym> parse = GreedyParse(input, t, m);
   Lengths lengths = ChooseAll(Count(input, parse, m), m, false);
-  std::vector<Sym> best = parse;
+  // The first round always gives the best so far; a parse is dropped as
+  // soon as its counts are taken, the best moved, never copied.
+  std::vector<Sym> best;
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
+    std::vector<Sym>().swap(parse);
     parse = OptimalParse(input, t, m, Costs(lengths, m));
     lengths = ChooseAll(Count(input, parse, m), m, false);
     CodeBook book(m, lengths);
     uint64_t bits = book.trees.size() * 8 + DataBits(input, parse, book);
     if (bits < bestBits) {
       bestBits = bits;
-      best = parse;
+      best = std::move(parse);
       worse = 0;
     } else {
       ++worse;
@@ -827,9 +1017,8 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
 std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
                                    ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
-  Mode m{settings.largeWindow, settings.threeTrees};
-  MatchTable t = FindMatches(input, m.Window(), m.LowBits());
-  return Compress(input, t, m, report);
+  const MatchTable t(input);
+  return Compress(input, t, Mode{settings.largeWindow, settings.threeTrees}, report);
 }
 
 std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
@@ -842,24 +1031,27 @@ std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings
 std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::optional<bool> largeWindow,
                                      std::optional<bool> threeTrees, ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
-  std::vector<uint8_t> best;
-  for (bool large : {false, true}) {
-    if (largeWindow && *largeWindow != large) continue;
-    Mode m0{large, false};
-    MatchTable t = FindMatches(input, m0.Window(), m0.LowBits());
-    for (bool three : {false, true}) {
-      if (threeTrees && *threeTrees != three) continue;
-      ImplodeReport info;
-      std::vector<uint8_t> s = Compress(input, t, Mode{large, three}, &info);
-      if (best.empty() || s.size() + 2 < best.size()) {
-        if (report) *report = info;
-        uint16_t f = ImplodeSettings{large, three}.Flags();
-        best = {uint8_t(f), uint8_t(f >> 8)};
-        best.insert(best.end(), s.begin(), s.end());
-      }
-    }
-  }
-  return best;
+  struct Trial {
+    Mode mode;
+    std::vector<uint8_t> stream;
+    ImplodeReport info;
+  };
+  std::vector<Trial> trials;
+  for (bool large : {false, true})
+    for (bool three : {false, true})
+      if ((!largeWindow || *largeWindow == large) && (!threeTrees || *threeTrees == three))
+        trials.push_back({Mode{large, three}, {}, {}});
+  // One table for all; the trials at once, the smallest kept (the first of equals).
+  const MatchTable t(input);
+  RunJobs(trials.size(), [&](size_t k) { trials[k].stream = Compress(input, t, trials[k].mode, &trials[k].info); });
+  Trial* best = nullptr;
+  for (Trial& trial : trials)
+    if (!best || trial.stream.size() < best->stream.size()) best = &trial;
+  if (report) *report = best->info;
+  const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
+  std::vector<uint8_t> blob = std::move(best->stream);
+  blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
+  return blob;
 }
 
 }  // namespace zynpack

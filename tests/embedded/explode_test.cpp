@@ -136,6 +136,23 @@ struct Decoded {
   std::vector<uint8_t> out;
 };
 
+// Keeps what the streaming form gives, and checks the input it says it is done
+// with only grows and stays inside the stream.
+struct Collected : zyn::ExplodeSink {
+  size_t streamSize;
+  std::vector<uint8_t> bytes;
+  size_t pieces = 0, consumed = 0;
+  explicit Collected(size_t size) : streamSize(size) {}
+  void Put(const uint8_t* data, size_t size, size_t done) override {
+    EXPECT_GT(size, 0u);
+    EXPECT_GE(done, consumed);
+    EXPECT_LE(done, streamSize);
+    consumed = done;
+    bytes.insert(bytes.end(), data, data + size);
+    ++pieces;
+  }
+};
+
 // Decodes with both forms from guarded input into guarded output of exactly
 // `room` bytes, and checks they agree.
 Decoded DecodeBoth(uint16_t flags, std::span<const uint8_t> stream, size_t room, size_t stopAt = 0) {
@@ -149,6 +166,18 @@ Decoded DecodeBoth(uint16_t flags, std::span<const uint8_t> stream, size_t room,
   EXPECT_LE(a.written, room);
   Decoded d{a, std::vector<uint8_t>(fast.data(), fast.data() + std::min(a.written, room))};
   EXPECT_EQ(0, std::memcmp(fast.data(), walk.data(), std::min({a.written, b.written, room})));
+  // The streaming form has no room to fill: where the area sufficed it agrees
+  // in everything, elsewhere it has at least as much, the same bytes first.
+  Collected sink(in.size());
+  ExplodeResult c = zyn::ExplodeStream(flags, in.data(), in.size(), sink, stopAt);
+  EXPECT_EQ(sink.bytes.size(), c.written);
+  if (a.status != ExplodeStatus::OutputFull) {
+    EXPECT_EQ(c.status, a.status) << zyn::ExplodeStatusText(c.status);
+    EXPECT_EQ(c.written, a.written);
+  } else {
+    EXPECT_GE(c.written, a.written);
+  }
+  EXPECT_EQ(0, std::memcmp(sink.bytes.data(), fast.data(), std::min(c.written, a.written)));
   return d;
 }
 
@@ -534,6 +563,52 @@ TEST(ExplodeMalformed, DamagedStreamsGiveTheSameResultInBothForms) {
     size_t room = rng() % 5000;
     size_t stopAt = rng() % 2 ? 0 : rng() % 5000;
     DecodeBoth(flags, s, room, stopAt);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The streaming form over outputs of many pieces.
+
+// A stream far longer than the window's piece, with matches across every
+// place where a piece ends and the window slides, decodes exactly as into one
+// area, in several pieces; stopped anywhere, also just at or after a piece's
+// end, it gives exactly that many bytes.
+TEST_P(AllSettings, StreamingGivesTheOutputInPiecesWhateverItsLength) {
+  Crafted c(GetParam());
+  std::mt19937 rng(7);
+  for (int i = 0; i < 64; ++i) c.Literal(uint8_t(rng()));
+  const uint32_t window = GetParam() & 2 ? 8192 : 4096;
+  size_t plain = 64;
+  while (plain < 1200000) {
+    const uint32_t len = uint32_t(c.minLen()) + rng() % 319;
+    c.Match(1 + rng() % std::min<uint32_t>(window, uint32_t(plain)), len);
+    plain += len;
+    if (rng() % 4 == 0) {
+      c.Literal(uint8_t(rng()));
+      ++plain;
+    }
+  }
+  c.Literal('!');
+  c.Literal('!');  // the end rule stops after a literal that crosses into the last byte
+  const std::vector<uint8_t> s = c.Done();
+  std::vector<uint8_t> whole(plain + 2 + 64);
+  ExplodeResult r = Explode(GetParam(), s.data(), s.size(), whole.data(), whole.size());
+  ASSERT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+  whole.resize(r.written);
+  Collected all(s.size());
+  r = zyn::ExplodeStream(GetParam(), s.data(), s.size(), all);
+  EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+  EXPECT_EQ(all.bytes, whole);
+  EXPECT_GE(all.pieces, 16u);
+  constexpr size_t kPiece = zyn::kExplodePiece;
+  for (size_t stop : {size_t(1), kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 8191, whole.size() - 1, whole.size()}) {
+    SCOPED_TRACE(stop);
+    Collected part(s.size());
+    r = zyn::ExplodeStream(GetParam(), s.data(), s.size(), part, stop);
+    EXPECT_TRUE(r.ok()) << zyn::ExplodeStatusText(r.status);
+    EXPECT_EQ(r.written, stop);
+    EXPECT_TRUE(std::equal(part.bytes.begin(), part.bytes.end(), whole.begin(), whole.begin() + long(stop)));
+    EXPECT_EQ(part.bytes.size(), stop);
   }
 }
 

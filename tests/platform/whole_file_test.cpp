@@ -254,5 +254,58 @@ TEST(DataFileReading, ReadsEndAtTheSizeAtOpening) {
   EXPECT_EQ(file.ReadSome(record, sizeof record, ZYN_AT(kModReviews)), 0u);
 }
 
+// ---------------------------------------------------------------------------
+// Written in pieces, as `zynpack explode` writes its output while it decodes.
+
+// Pieces written and then no rename (the producer failed between pieces, or a
+// piece was refused by the disk): the old file stays whole, no temporary is
+// left, and a refused piece says why. Given its name, the file is all pieces.
+TEST(WholeFile, WrittenInPiecesItReplacesTheOldFileOnlyWhenComplete) {
+  Folders f;
+  const std::string old = "the old output\n";
+  const std::string piece(3000, 'p');
+  struct Case {
+    const char* what;
+    bool limitSize;  // a file-size limit under the pieces' total
+    bool fail;       // the producer stops after two pieces
+  };
+  for (const Case& c : {Case{"producer fails", false, true}, Case{"disk refuses", true, false},
+                        Case{"complete", false, false}}) {
+    SCOPED_TRACE(c.what);
+    Put(f.In("out.bin"), old);
+    const fs::path message = f.outside.path / "message";
+    fs::remove(message);
+    const int status = InChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit lim{5000, 5000};
+      if (c.limitSize && setrlimit(RLIMIT_FSIZE, &lim) != 0) return 77;
+      try {
+        WholeFile file(f.In("out.bin.tmp"));
+        for (int k = 0; k < 4; ++k) {
+          if (c.fail && k == 2) throw std::runtime_error("the decoder found a bad code");
+          file.Write(piece.data(), piece.size());
+        }
+        file.Replace(f.In("out.bin"));
+      } catch (const std::exception& e) {
+        std::ofstream(message) << e.what();
+        return 1;
+      }
+      return 0;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot set a file-size limit here";
+    EXPECT_EQ(Entries(f.here.path), std::vector<std::string>{"out.bin"});
+    if (c.fail || c.limitSize) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(ReadAll(f.In("out.bin")), old);
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ReadAll(f.In("out.bin")), piece + piece + piece + piece);
+    }
+    if (c.limitSize) {
+      EXPECT_NE(ReadAll(message).find(std::strerror(EFBIG)), std::string::npos) << ReadAll(message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zyn

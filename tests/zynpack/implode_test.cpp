@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,17 @@ std::vector<uint8_t> Words(size_t n, uint32_t seed) {
   return {s.begin(), s.end()};
 }
 
+// Runs of 200 to 1099 bytes of three values, each followed by one random byte.
+std::vector<uint8_t> Runs(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v;
+  std::mt19937 rng(seed);
+  while (v.size() < n) {
+    v.insert(v.end(), 200 + rng() % 900, uint8_t(rng() % 3));
+    v.push_back(uint8_t(rng()));
+  }
+  return v;
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(Implode, RoundTripsInputsOfManyShapes) {
@@ -126,16 +139,8 @@ TEST(Implode, RoundTripsInputsOfManyShapes) {
     for (int i = 0; i < 6; ++i) v.insert(v.end(), block.begin(), block.end());
     shapes["block 5000 x6"] = v;
   }
-  {
-    // Long runs broken by single bytes: the long-length escape back to back.
-    std::vector<uint8_t> v;
-    std::mt19937 rng(5);
-    while (v.size() < 60000) {
-      v.insert(v.end(), 200 + rng() % 900, uint8_t(rng() % 3));
-      v.push_back(uint8_t(rng()));
-    }
-    shapes["runs"] = v;
-  }
+  // Long runs broken by single bytes: the long-length escape back to back.
+  shapes["runs"] = Runs(60000, 5);
   for (const auto& [name, input] : shapes) {
     SCOPED_TRACE(name);
     for (const auto& s : kAll) RoundTrip(input, s);
@@ -302,5 +307,60 @@ class AgainstTheirs : public ::testing::Test {
 TEST_F(AgainstTheirs, SmallerThanPkzip110With4KAndTwoTrees) { Beat("PKZ110.ZIP", {false, false}); }
 
 TEST_F(AgainstTheirs, SmallerThanImplodeZipWith8KAndThreeTrees) { Beat("IMPLODE.ZIP", {true, true}); }
+
+// ---------------------------------------------------------------------------
+// The output itself, pinned: the parse, the codes and the choice of setting
+// are the imploder's own, and a change to how it works (its match table, its
+// threads, its memory) must not change one byte. The sizes and CRC-32s are
+// those of the imploder before its trials ran at once on one shared table,
+// taken by imploding these inputs with it (each setting's blob, then the
+// smallest); "words 150000" spans three of the table's chunks.
+TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
+  struct Blob {
+    size_t size;
+    uint32_t crc;
+  };
+  struct Case {
+    const char* name;
+    Blob blobs[5];  // 4k/2, 8k/2, 4k/3, 8k/3, the smallest
+  };
+  std::map<std::string, std::vector<uint8_t>> input;
+  input["empty"] = {};
+  input["one byte"] = {'z'};
+  input["words 30000"] = Words(30000, 3);
+  input["random 8000"] = Random(8000, 1);
+  input["four letters 20000"] = Random(20000, 2, 4);
+  {
+    std::vector<uint8_t> block = Random(5000, 4), v;
+    for (int i = 0; i < 4; ++i) v.insert(v.end(), block.begin(), block.end());
+    input["block 5000 x4"] = v;
+  }
+  input["runs"] = Runs(40000, 5);
+  input["words 150000"] = Words(150000, 6);
+  const Case cases[] = {
+      {"empty", {{12, 0x691A4256}, {12, 0x8521DCC9}, {29, 0xD4D4C7F2}, {29, 0x12DB75BA}, {12, 0x691A4256}}},
+      {"one byte", {{14, 0x5C21B473}, {14, 0xBD4F70DE}, {31, 0xCE003E57}, {31, 0xD3CFEFF5}, {14, 0x5C21B473}}},
+      {"words 30000", {{5517, 0xEE5DF093}, {5390, 0xF9226243}, {5399, 0x7A8CFB40}, {5285, 0x1C38E7A4}, {5285, 0x1C38E7A4}}},
+      {"random 8000", {{8847, 0x7D050626}, {8843, 0x9D4C7FB3}, {9028, 0x93FD0BD9}, {9029, 0xAEDF39DD}, {8843, 0x9D4C7FB3}}},
+      {"four letters 20000", {{6280, 0xB54B8B43}, {6254, 0xBCD290C4}, {5849, 0xC5367EE1}, {5872, 0x93AC6C52}, {5849, 0xC5367EE1}}},
+      {"block 5000 x4", {{22013, 0xFDE226F3}, {5691, 0xB9192CFB}, {22519, 0xCA92A95B}, {5765, 0xB15AC90C}, {5691, 0xB9192CFB}}},
+      {"runs", {{467, 0x2C9B063A}, {478, 0x8D83FFCB}, {485, 0x8347403B}, {497, 0xF23836E3}, {467, 0x2C9B063A}}},
+      {"words 150000", {{26416, 0xFEA788EC}, {25480, 0x90DAEA0B}, {25859, 0x1FF1E65A}, {24993, 0xD700C0E2}, {24993, 0xD700C0E2}}},
+  };
+  const ImplodeSettings order[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t>& in = input.at(c.name);
+    for (size_t k = 0; k < 5; ++k) {
+      const std::vector<uint8_t> blob = k < 4 ? zynpack::ImplodeBlob(in, order[k]) : zynpack::ImplodeSmallest(in);
+      EXPECT_EQ(blob.size(), c.blobs[k].size) << "blob " << k;
+      EXPECT_EQ(crc32_z(0, blob.data(), blob.size()), c.blobs[k].crc) << "blob " << k;
+      std::vector<uint8_t> out(in.size() + 1);
+      const zyn::ExplodeResult r =
+          zyn::Explode(uint16_t(blob[0] | blob[1] << 8), blob.data() + 2, blob.size() - 2, out.data(), out.size());
+      EXPECT_TRUE(r.ok() && r.written == in.size() && std::equal(in.begin(), in.end(), out.begin())) << "blob " << k;
+    }
+  }
+}
 
 }  // namespace

@@ -323,6 +323,7 @@ TEST(ZynpackCodec, ExplodeOutputIsExactlyTheDecodedBytes) {
   WriteAll(out, {1, 2, 3});
   EXPECT_NE(Cmd(zynpack::CmdExplode, {"explode", blob, out}), 0);
   EXPECT_EQ(ReadAll(out), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(out + ".tmp"));  // what was decoded before the fault is gone
 }
 
 TEST(ZynpackCodec, RefusesBadInputAndArguments) {

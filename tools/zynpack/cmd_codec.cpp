@@ -87,33 +87,65 @@ class InputFile {
   size_t size_ = 0;
 };
 
+// A blob to explode: a regular file is mapped a stretch at a time into an
+// address range reserved for all of it, ahead of the decoder (as far as it
+// may read before it next gives output) and unmapped behind it, so only a
+// few stretches are ever resident, however large the file and however large
+// the pieces the system caches it in. Anything else is read whole.
+class BlobInput {
+ public:
+  explicit BlobInput(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      size_ = size_t(st.st_size);
+      void* p = ::mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (p != MAP_FAILED) {
+        base_ = static_cast<uint8_t*>(p);
+        Reached(0);
+        return;
+      }
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    whole_.emplace(path);
+    size_ = whole_->size();
+  }
+  ~BlobInput() {
+    if (base_) ::munmap(base_, size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  BlobInput(const BlobInput&) = delete;
+  BlobInput& operator=(const BlobInput&) = delete;
+
+  const uint8_t* data() const { return base_ ? base_ : whole_->data(); }
+  size_t size() const { return size_; }
+  // Nothing before `offset` is read again; what the decoder may read next is there.
+  void Reached(size_t offset) {
+    if (!base_) return;
+    const size_t from = std::min(offset, size_) / kStretch, to = std::min(offset + kReach, size_);
+    for (; mapped_ < to; mapped_ += kStretch) {
+      const size_t n = std::min(kStretch, size_ - mapped_);
+      if (::mmap(base_ + mapped_, n, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_, off_t(mapped_)) == MAP_FAILED)
+        throw Failure{"cannot map the blob: " + std::string(std::strerror(errno))};
+    }
+    for (; dropped_ < from * kStretch; dropped_ += kStretch)
+      ::mmap(base_ + dropped_, kStretch, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  }
+
+ private:
+  static constexpr size_t kStretch = size_t(1) << 16;  // a multiple of the page size
+  static constexpr size_t kReach = 2 + zyn::kExplodeStreamReach + kStretch;  // the flags word first
+  int fd_ = -1;
+  uint8_t* base_ = nullptr;
+  size_t size_ = 0, mapped_ = 0, dropped_ = 0;
+  std::optional<InputFile> whole_;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
   InputFile in(path);
   return {in.data(), in.data() + in.size()};
 }
-
-// Room for a decoded blob that is never cleared first: fresh pages come from
-// the system only as the decoder reaches them.
-class OutputArea {
- public:
-  explicit OutputArea(size_t room) : room_(std::max<size_t>(room, 1)) {
-    void* p = ::mmap(nullptr, room_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw Failure{"no memory for " + std::to_string(room_) + " bytes of output"};
-    // Large pages where the system offers them: far fewer page faults.
-    ::madvise(p, room_, MADV_HUGEPAGE);
-    base_ = static_cast<uint8_t*>(p);
-  }
-  ~OutputArea() { ::munmap(base_, room_); }
-  OutputArea(const OutputArea&) = delete;
-  OutputArea& operator=(const OutputArea&) = delete;
-
-  uint8_t* data() { return base_; }
-  size_t room() const { return room_; }
-
- private:
-  uint8_t* base_ = nullptr;
-  size_t room_;
-};
 
 // Writes all of `data` from where fd stands.
 void WriteAll(int fd, const std::string& path, std::span<const uint8_t> data) {
@@ -136,6 +168,31 @@ void WriteFile(const std::string& path, std::span<const uint8_t> data) {
   if (ToStdout(path)) return WriteAll(STDOUT_FILENO, "standard output", data);
   zyn::WriteWholeFile(path, path + ".tmp", data.data(), data.size());
 }
+
+// Decoded output as it comes: into OUT's temporary file, renamed over OUT
+// only by Commit (a failure before leaves the old OUT and no temporary), or
+// to standard output. The blob's pages already decoded are given back.
+class ExplodeOutput : public zyn::ExplodeSink {
+ public:
+  ExplodeOutput(const std::string& path, BlobInput& blob) : path_(path), blob_(blob) {
+    if (!ToStdout(path)) file_.emplace(path + ".tmp");
+  }
+  void Put(const uint8_t* data, size_t size, size_t consumed) override {
+    if (file_)
+      file_->Write(data, size);
+    else
+      WriteAll(STDOUT_FILENO, "standard output", {data, size});
+    blob_.Reached(2 + consumed);  // after the flags word
+  }
+  void Commit() {
+    if (file_) file_->Replace(path_);
+  }
+
+ private:
+  std::string path_;
+  BlobInput& blob_;
+  std::optional<zyn::WholeFile> file_;
+};
 
 // The command's summary line, where it does not mix with the output.
 FILE* SummaryTo(const std::string& out) { return ToStdout(out) ? stderr : stdout; }
@@ -190,7 +247,7 @@ const char kExplodeUsage[] =
     "usage: zynpack explode [--size N] IN OUT\n"
     "  Decodes the blob IN (flags word + stream) to OUT: by the end rule, or\n"
     "  exactly N bytes with --size. Malformed input is refused and OUT left as it\n"
-    "  was. OUT - is standard output.\n";
+    "  was. OUT - is standard output, which has the bytes decoded before a fault.\n";
 
 const char kZipUsage[] =
     "usage: zynpack zip [--dict 4k|8k] [--trees 2|3] OUT.zip FILE...\n"
@@ -211,8 +268,8 @@ int CmdImplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("implode", "needs IN and OUT", kImplodeUsage);
-    std::vector<uint8_t> data = ReadFile(paths[0]);
-    std::vector<uint8_t> blob = ImplodeSmallest(data, s.large, s.three);
+    const InputFile data(paths[0]);  // read in place, not copied
+    std::vector<uint8_t> blob = ImplodeSmallest({data.data(), data.size()}, s.large, s.three);
     WriteFile(paths[1], blob);
     std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes, flags %u\n", paths[0].c_str(), data.size(), blob.size(),
                 unsigned(blob[0] | blob[1] << 8));
@@ -245,40 +302,18 @@ int CmdExplode(int argc, char** argv) {
       paths.push_back(argv[i]);
     }
     if (paths.size() != 2) return Fail("explode", "needs IN and OUT", kExplodeUsage);
-    InputFile blob(paths[0]);
+    BlobInput blob(paths[0]);
     if (blob.size() < 2) throw Failure{paths[0] + ": too short for a blob (no flags word)"};
     const uint16_t flags = uint16_t(blob.data()[0] | blob.data()[1] << 8);
-    const uint8_t* stream = blob.data() + 2;
-    const size_t packed = blob.size() - 2;
-    std::optional<OutputArea> out;
-    zyn::ExplodeResult r;
-    if (size) {
-      out.emplace(*size);
-      r = zyn::Explode(flags, stream, packed, out->data(), *size, *size);
-    } else {
-      // The end rule decides the length. The room reserved first holds the
-      // largest output a stream of this size can give (at most a 321-byte
-      // match per 17 bits), so one pass decodes it; untouched pages cost nothing.
-      const size_t small = std::max<size_t>(65536, packed * 8);
-      size_t room = std::max(small, packed / 17 * 8 * 321 + 65536);
-      for (;;) {
-        try {
-          out.emplace(room);
-        } catch (const Failure&) {
-          if (room <= small) throw;
-          room = small;  // no address space for that much: grow from small
-          continue;
-        }
-        r = zyn::Explode(flags, stream, packed, out->data(), out->room());
-        if (r.status != zyn::ExplodeStatus::OutputFull || room > (size_t(1) << 34)) break;
-        room *= 2;
-      }
-    }
+    const size_t blobSize = blob.size();
+    // Decoded a piece at a time: memory stays the same however large the output.
+    ExplodeOutput out(paths[1], blob);
+    const zyn::ExplodeResult r = zyn::ExplodeStream(flags, blob.data() + 2, blobSize - 2, out, size.value_or(0));
     if (!r.ok())
       throw Failure{paths[0] + ": " + zyn::ExplodeStatusText(r.status) + " (after " +
                     std::to_string(r.written) + " bytes)"};
-    WriteFile(paths[1], {out->data(), r.written});
-    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes\n", paths[0].c_str(), blob.size(), r.written);
+    out.Commit();
+    std::fprintf(SummaryTo(paths[1]), "%s: %zu -> %zu bytes\n", paths[0].c_str(), blobSize, r.written);
     return 0;
   } catch (const Failure& f) {
     return Fail("explode", f.what, nullptr);
