@@ -1198,7 +1198,19 @@ async function touchWalk(browser, url) {
         await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
         await sleep(300);
       }
-      if (step.name === 'page-down') await page.screenshot({ path: path.join(shots, 'upright-review.png') });
+      if (step.name === 'page-down') {
+        await page.screenshot({ path: path.join(shots, 'upright-review.png') });
+        // Full screen on a phone keeps the strip: the whole page fills the screen, not the picture alone.
+        await page.click('#full');
+        const full = await waitFor(page, () => document.fullscreenElement !== null, 3000);
+        await sleep(300);
+        const inFull = await page.evaluate(touchLayout);
+        check('touch: in full screen the key strip stays below the picture', full && inFull.strip.h > 0 && inFull.strip.t >= inFull.picture.b
+          && inFull.keys.includes('PgDn'), JSON.stringify({ full, strip: inFull.strip, picture: inFull.picture, keys: inFull.keys }));
+        await page.evaluate(() => document.exitFullscreen());
+        await waitFor(page, () => document.fullscreenElement === null, 3000);
+        await sleep(300);
+      }
     }
     figures.push(`touch: the walk by ${buttons} taps on the key strip, ${taps} taps on the picture and ${swipes} swipes`);
     const end = await page.evaluate(() => ({ ended: window.zynStats.ended, keys: document.querySelectorAll('#keys button').length }));

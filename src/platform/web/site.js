@@ -56,7 +56,10 @@ var Module = (function () {
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().then(keepEscape, e => note('no full screen: ' + e.message));
+    else {
+      const el = window.zynKeyStrip ? window.zynKeyStrip.fullScreenElement() : stage;
+      if (el.requestFullscreen) el.requestFullscreen().then(keepEscape, e => note('no full screen: ' + e.message));
+    }
   }
   // In full screen the browser takes Esc to leave it, and Esc is the
   // magazine's "back". Where the browser lets a page keep Esc (the keyboard

@@ -94,8 +94,11 @@ window.zynKeyStrip = (function () {
   // Places the picture's stage and the strip before the page fits the picture
   // into the stage; `aspect` is the picture's width over its height.
   function layout(aspect) {
-    document.body.classList.toggle('zyn-keys', shown && !document.fullscreenElement);
-    if (!shown || document.fullscreenElement) {
+    // The whole page goes full screen while the strip is shown (fullScreenElement),
+    // so the strip stays; the picture alone only without it.
+    const pictureAlone = document.fullscreenElement === stage;
+    document.body.classList.toggle('zyn-keys', shown && !pictureAlone);
+    if (!shown || pictureAlone) {
       stage.removeAttribute('style');
       return;
     }
@@ -121,5 +124,8 @@ window.zynKeyStrip = (function () {
       height: place.height + 'px' });
   }
 
-  return { offer, layout };
+  // What goes full screen: the page with its strip, or the picture alone.
+  const fullScreenElement = () => (shown ? document.documentElement : stage);
+
+  return { offer, layout, fullScreenElement };
 })();
