@@ -7,13 +7,12 @@
 ; a boundary goes once half changed, the rest of it as it was, and whole at
 ; the next part. So the screen changes at every retrace, 70 times a second.
 ; A key ends it and restores the text mode.
-; Build: nasm -f bin -o PALTHIRD.COM palthird.asm
+; Build (in this folder, or with -i for it): nasm -f bin -o PALTHIRD.COM palthird.asm
         cpu     8086
         org     100h
 
 FIRST   equ     4               ; entries 0..3 never rotate
-STATUS  equ     3DAh            ; input status 1: bit 3 set during vertical retrace
-DACW    equ     3C8h            ; DAC write index; its data port is 3C9h
+%include "vga.inc"
 
         mov     ax, 0013h       ; BIOS video: 320x200, 256 colours
         int     10h
@@ -71,27 +70,13 @@ frame:  mov     si, base + 3 * 255      ; rotate: entry 255 goes to 4,
         mov     cx, 768
         call    third
 
-        mov     ah, 01h         ; a key ends it
-        int     16h
-        jz      frame
-        mov     ah, 00h
-        int     16h
-        mov     ax, 0003h       ; back to the 80x25 text mode
-        int     10h
-        mov     ax, 4C00h
-        int     21h
+        end_on_key frame        ; a key ends it
 
 ; third: at the next retrace, bytes AX..CX-1 of base into shown, and the
 ; entries they belong to from shown to the DAC.
 third:  mov     [start], ax
         mov     [stop], cx
-        mov     dx, STATUS
-.out:   in      al, dx          ; let a retrace in progress end
-        test    al, 8
-        jnz     .out
-.in:    in      al, dx          ; then wait for the next one to begin
-        test    al, 8
-        jz      .in
+        next_retrace
         mov     ax, [start]
         mov     cx, [stop]
         sub     cx, ax
