@@ -1,13 +1,12 @@
 ; PALCYCLE.COM: VGA mode 13h, eight horizontal colour bands, and the colours
 ; of the bands rotated one step every third vertical retrace, as a
 ; colour-cycling advert does; a key ends it and restores the text mode.
-; Build: nasm -f bin -o PALCYCLE.COM palcycle.asm
+; Build (in this folder, or with -i for it): nasm -f bin -o PALCYCLE.COM palcycle.asm
         cpu     8086
         org     100h
 
 BANDS   equ     8
-STATUS  equ     3DAh            ; input status 1: bit 3 set during vertical retrace
-DACW    equ     3C8h            ; DAC write index; its data port is 3C9h
+%include "vga.inc"
 
         mov     ax, 0013h       ; BIOS video: 320x200, 256 colours
         int     10h
@@ -24,13 +23,7 @@ fill:   mov     cx, 320 * 200 / BANDS
 
 frame:  mov     cx, 3
 retrace:
-        mov     dx, STATUS
-.out:   in      al, dx          ; let a retrace in progress end
-        test    al, 8
-        jnz     .out
-.in:    in      al, dx          ; then wait for the next one to begin
-        test    al, 8
-        jz      .in
+        next_retrace
         loop    retrace
 
         mov     dx, DACW        ; colours 1..8 from the table, starting at phase
@@ -55,15 +48,7 @@ retrace:
         inc     byte [phase]
         and     byte [phase], BANDS - 1
 
-        mov     ah, 01h         ; a key ends it
-        int     16h
-        jz      frame
-        mov     ah, 00h
-        int     16h
-        mov     ax, 0003h       ; back to the 80x25 text mode
-        int     10h
-        mov     ax, 4C00h
-        int     21h
+        end_on_key frame        ; a key ends it
 
 phase:  db      0
 table:  db      63, 0, 0,   63, 32, 0,   63, 63, 0,   0, 63, 0
