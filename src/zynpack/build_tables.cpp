@@ -98,7 +98,10 @@ void LoadIssueToml(const std::filesystem::path& file, IssueData& issue, Diag& di
       auto bytes = f.Integer(*row, "carriedBytes", 0, INT32_MAX, false);
       auto score = f.Real(*row, "carriedScore", false);
       if (g == 0) {
-        if ((bytes && *bytes != 0) || (score && *score != 0))
+        // Taken out one by one: an optimised `opt && *opt` may test the empty one's value first.
+        const int64_t rowBytes = bytes ? *bytes : 0;
+        const double rowScore = score ? *score : 0;
+        if (rowBytes != 0 || rowScore != 0)
           f.Error(TomlFile::Line(*row), "group row 0 collects the other groups and has no carried figures");
         continue;
       }
