@@ -29,6 +29,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -300,22 +301,6 @@ struct Counts {
 int LengthSymbol(int len, const Mode& m) { return std::min(len - m.MinLength(), 63); }
 int DistanceBucket(int dist, const Mode& m) { return (dist - 1) >> m.LowBits(); }
 
-Counts Count(std::span<const uint8_t> input, const std::vector<Sym>& parse, const Mode& m) {
-  Counts c;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
-    if (s.len == 0) {
-      ++c.lit[input[pos]];
-      ++pos;
-    } else {
-      ++c.len[size_t(LengthSymbol(s.len, m))];
-      ++c.dist[size_t(DistanceBucket(s.dist, m))];
-      pos += s.len;
-    }
-  }
-  return c;
-}
-
 // Cost in bits of each choice, from a set of code lengths.
 struct Costs {
   std::array<uint32_t, 256> lit{};
@@ -341,6 +326,56 @@ uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& co
   return at->dist;
 }
 
+// A parse kept small: a bit for each position where a symbol starts (and one
+// for the end). A symbol is as long as the gap to the next start, a literal if
+// that is one; a match's distance is chosen again from the table by the costs
+// that made the parse, as the parse itself chose it.
+struct Parse {
+  std::vector<uint64_t> starts;
+  Costs costs;
+
+  Parse(size_t n, const Costs& c) : starts(n / 64 + 1, 0), costs(c) { Mark(n); }
+  void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
+  size_t Next(size_t p) const {  // the first start after p
+    size_t w = (p + 1) / 64;
+    uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
+    while (!bits) bits = starts[++w];
+    return w * 64 + size_t(std::countr_zero(bits));
+  }
+};
+
+// Calls f(pos, symbol) for the parse's symbols that start before `stop`, in
+// order, until f returns false.
+template <typename F>
+void Walk(const Parse& parse, size_t stop, const MatchTable& t, const Mode& m, F f) {
+  FrontReader fronts(t, m);
+  for (size_t p = 0; p < stop;) {
+    const size_t q = parse.Next(p);
+    Sym s{0, 0};
+    if (q - p > 1) {
+      auto [b, e] = fronts.At(p);
+      s = {uint16_t(q - p), ChosenDistance(b, e, int(q - p), parse.costs, m)};
+    }
+    if (!f(p, s)) break;
+    p = q;
+  }
+}
+
+void Tally(Counts& c, const Sym& s, uint8_t byte, const Mode& m) {
+  if (s.len == 0) {
+    ++c.lit[byte];
+  } else {
+    ++c.len[size_t(LengthSymbol(s.len, m))];
+    ++c.dist[size_t(DistanceBucket(s.dist, m))];
+  }
+}
+
+Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Parse& parse) {
+  Counts c;
+  Walk(parse, input.size(), t, m, [&](size_t p, const Sym& s) { return Tally(c, s, input[p], m), true; });
+  return c;
+}
+
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
 // so each match's long lengths are relaxed as one range, applied when the
@@ -350,8 +385,8 @@ uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& co
 // cheaply, change only while the walk is within a longest match of it: they
 // live in a window that slides along. Passed, a position keeps that length in
 // a byte (255 and up: 255, the rest in a byte of `longer`); the way back
-// chooses each match's distance again.
-std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
+// marks where the symbols start.
+Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
@@ -458,42 +493,31 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
     for (size_t q = p & ~size_t(63); q < p; ++q) r += how[q] == 255;
     return 255 + size_t(longer[r]);
   };
-  std::vector<Sym> parse;
+  Parse parse(n, costs);
   for (size_t p = n; p > 0;) {
     const size_t len = lengthAt(p);
-    parse.push_back({uint16_t(len), 0});
     p -= len ? len : 1;
-  }
-  std::vector<uint8_t>().swap(how);
-  std::reverse(parse.begin(), parse.end());
-  FrontReader again(t, m);
-  size_t pos = 0;
-  for (Sym& s : parse) {
-    if (s.len) {
-      auto [b, e] = again.At(pos);
-      s.dist = ChosenDistance(b, e, s.len, costs, m);
-    }
-    pos += s.len ? s.len : 1;
+    parse.Mark(p);
   }
   return parse;
 }
 
-// The longest match everywhere: the first cost model comes from this.
-std::vector<Sym> GreedyParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
-  std::vector<Sym> parse;
+// The longest match everywhere: the first cost model comes from its counts.
+Counts GreedyCounts(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
+  Counts c;
   FrontReader fronts(t, m);
   for (size_t i = 0; i < input.size();) {
     auto [b, e] = fronts.At(i);
     if (e != b && e[-1].len >= m.MinLength()) {
       uint16_t len = uint16_t(std::min<int>(e[-1].len, m.MaxLength()));
-      parse.push_back({len, e[-1].dist});
+      Tally(c, {len, e[-1].dist}, 0, m);
       i += len;
     } else {
-      parse.push_back({0, 0});
+      Tally(c, {0, 0}, input[i], m);
       ++i;
     }
   }
-  return parse;
+  return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -764,12 +788,15 @@ struct CodeBook {
   }
 };
 
-uint64_t DataBits(std::span<const uint8_t> input, const std::vector<Sym>& parse, const CodeBook& book) {
+// The data bits of a parse with these counts: each symbol's bits are its
+// codes' lengths and fixed parts.
+uint64_t DataBits(const Counts& c, const CodeBook& book) {
+  const Mode& m = book.mode;
   uint64_t b = 0;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
-    b += book.Bits(s, pos < input.size() ? input[pos] : 0);
-    pos += s.len ? s.len : 1;
+  for (size_t x = 0; x < 256; ++x) b += c.lit[x] * (m.three ? 1u + book.len.lit[x] : 9u);
+  for (size_t x = 0; x < 64; ++x) {
+    b += c.dist[x] * book.len.dist[x];
+    b += c.len[x] * (1u + uint32_t(m.LowBits()) + book.len.len[x] + (x == 63 ? 8u : 0u));
   }
   return b;
 }
@@ -810,23 +837,39 @@ std::array<uint16_t, N> Reversed(const std::array<uint16_t, N>& code, const std:
   return r;
 }
 
-std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>& parse,
-                          const CodeBook& book, size_t size) {
+// The parse that goes out: the kept one's symbols before `start`, then `tail`.
+struct TailFix {
+  size_t start = 0;
+  std::vector<Sym> tail;
+  size_t size = 0;  // 0: no parse of the tail meets the end rule
+};
+
+template <typename F>
+void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, const Mode& m, F f) {
+  Walk(parse, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
+  size_t pos = fix.start;
+  for (const Sym& s : fix.tail) {
+    f(pos, s);
+    pos += s.len ? s.len : 1;
+  }
+}
+
+std::vector<uint8_t> Emit(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
+                          const TailFix& fix, const CodeBook& book) {
+  const size_t size = fix.size;
   const Mode& m = book.mode;
   const auto lit = Reversed(book.lit, book.len.lit);
   const auto lcode = Reversed(book.lcode, book.len.len);
   const auto dcode = Reversed(book.dcode, book.len.dist);
   BitWriter w(size);
   w.Bytes(book.trees);
-  size_t pos = 0;
-  for (const Sym& s : parse) {
+  WalkFinal(t, parse, fix, m, [&](size_t pos, const Sym& s) {
     if (s.len == 0) {
       w.Put(1, 1);
       if (m.three)
         w.Put(lit[input[pos]], book.len.lit[input[pos]]);
       else
         w.Put(input[pos], 8);
-      ++pos;
     } else {
       w.Put(0, 1);
       uint32_t d = s.dist - 1u;
@@ -836,9 +879,8 @@ std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>
       int ls = LengthSymbol(s.len, m);
       w.Put(lcode[size_t(ls)], book.len.len[size_t(ls)]);
       if (ls == 63) w.Put(uint32_t(s.len - m.MinLength() - 63), 8);
-      pos += s.len;
     }
-  }
+  });
   return w.Finish(size);
 }
 
@@ -853,29 +895,23 @@ size_t EndRuleSize(uint64_t prevEnd, uint64_t end, bool first) {
   return 0;
 }
 
-struct TailFix {
-  std::vector<Sym> parse;
-  size_t size = 0;  // 0: no parse of the tail meets the end rule
-};
-
 // Re-parses the last few input bytes so that the stream ends by the end rule
 // with the fewest bytes, keeping the code book.
-TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::vector<Sym>& parse,
+TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
                 const CodeBook& book) {
   const size_t n = input.size();
   const Mode& m = book.mode;
   constexpr size_t kTail = 40;
   // Keep the parse up to a symbol boundary at or before n - kTail.
-  size_t keep = 0, start = 0;
+  size_t start = 0;
   uint64_t base = book.trees.size() * 8;
-  for (size_t k = 0, pos = 0; k < parse.size(); ++k) {
-    size_t len = parse[k].len ? parse[k].len : 1;
-    if (pos + len + kTail > n) break;
-    keep = k + 1;
-    base += book.Bits(parse[k], input[pos]);
-    pos += len;
-    start = pos;
-  }
+  Walk(parse, n, t, m, [&](size_t pos, const Sym& s) {
+    const size_t len = s.len ? s.len : 1;
+    if (pos + len + kTail > n) return false;
+    base += book.Bits(s, input[pos]);
+    start = pos + len;
+    return true;
+  });
   // Shortest paths from `start` with the bit offset mod 8 as part of the state.
   struct State {
     uint32_t bits = kInf;
@@ -931,21 +967,19 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::
     p = s.from;
     r = s.fromR;
   }
-  fix.parse.assign(parse.begin(), parse.begin() + long(keep));
-  fix.parse.insert(fix.parse.end(), tail.rbegin(), tail.rend());
+  fix.start = start;
+  fix.tail.assign(tail.rbegin(), tail.rend());
   return fix;
 }
 
 // The bit positions where the last two symbols end (0 before the first).
-std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const std::vector<Sym>& parse,
-                                       const CodeBook& book) {
+std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
+                                       const TailFix& fix, const CodeBook& book) {
   uint64_t prev = 0, end = book.trees.size() * 8;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
+  WalkFinal(t, parse, fix, book.mode, [&](size_t pos, const Sym& s) {
     prev = end;
     end += book.Bits(s, input[pos]);
-    pos += s.len ? s.len : 1;
-  }
+  });
   return {prev, end};
 }
 
@@ -959,57 +993,61 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
     if (report) *report = info;
     return trees;
   }
-  std::vector<Sym> parse = GreedyParse(input, t, m);
-  Lengths lengths = ChooseAll(Count(input, parse, m), m, false);
+  const size_t n = input.size();
+  Lengths lengths = ChooseAll(GreedyCounts(input, t, m), m, false);
   // The first round always gives the best so far; a parse is dropped as
   // soon as its counts are taken, the best moved, never copied.
-  std::vector<Sym> best;
+  std::optional<Parse> best;
+  Counts bestCounts;
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
-    std::vector<Sym>().swap(parse);
-    parse = OptimalParse(input, t, m, Costs(lengths, m));
-    lengths = ChooseAll(Count(input, parse, m), m, false);
+    Parse parse = OptimalParse(input, t, m, Costs(lengths, m));
+    const Counts counts = Count(input, t, m, parse);
+    lengths = ChooseAll(counts, m, false);
     CodeBook book(m, lengths);
-    uint64_t bits = book.trees.size() * 8 + DataBits(input, parse, book);
+    uint64_t bits = book.trees.size() * 8 + DataBits(counts, book);
     if (bits < bestBits) {
       bestBits = bits;
       best = std::move(parse);
+      bestCounts = counts;
       worse = 0;
     } else {
       ++worse;
     }
   }
 
-  const Lengths bestLengths = ChooseAll(Count(input, best, m), m, true);
+  const Lengths bestLengths = ChooseAll(bestCounts, m, true);
   CodeBook book(m, bestLengths);
   {
-    auto [prev, end] = LastEnds(input, best, book);
-    info.endingRecoded = EndRuleSize(prev, end, best.size() == 1) == 0;
+    TailFix whole;
+    whole.start = n;
+    auto [prev, end] = LastEnds(input, t, *best, whole, book);
+    info.endingRecoded = EndRuleSize(prev, end, best->Next(0) == n) == 0;
   }
-  TailFix fix = FixTail(input, t, best, book);
+  TailFix fix = FixTail(input, t, *best, book);
   if (!fix.size) {
     // Only a short literal code can end a stream badly. Give the last byte a
     // code of at least 8 bits (9 with its flag, so it always crosses a byte
     // boundary) by swapping lengths with the rarest symbol that has one.
     Lengths l = bestLengths;
-    Counts c = Count(input, best, m);
+    const Counts& c = bestCounts;
     uint8_t x = input.back();
     int swap = -1;
     for (int s = 0; s < 256; ++s)
       if (l.lit[size_t(s)] >= 8 && (swap < 0 || c.lit[size_t(s)] < c.lit[size_t(swap)])) swap = s;
     std::swap(l.lit[x], l.lit[size_t(swap)]);
     book = CodeBook(m, l);
-    fix = FixTail(input, t, best, book);
+    fix = FixTail(input, t, *best, book);
     info.literalLengthened = true;
   }
-  auto [prev, end] = LastEnds(input, fix.parse, book);
+  auto [prev, end] = LastEnds(input, t, *best, fix, book);
   (void)prev;
   info.bits = end;
   info.endsOnByteBoundary = end % 8 == 0;
   info.padded = fix.size * 8 > ((end + 7) & ~uint64_t(7));
   if (report) *report = info;
-  return Emit(input, fix.parse, book, fix.size);
+  return Emit(input, t, *best, fix, book);
 }
 
 }  // namespace
