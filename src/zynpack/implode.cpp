@@ -983,15 +983,29 @@ std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const Mat
   return {prev, end};
 }
 
-std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
-                              ImplodeReport* report) {
+// A trial made as far as its size: what it takes to write it. The trials are
+// made at once and only the smallest is written.
+struct Plan {
+  std::optional<Parse> parse;  // none: no input, the stream is the trees alone
+  TailFix fix;
+  std::optional<CodeBook> book;
   ImplodeReport info;
+};
+
+std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan) {
+  if (!plan.parse) return plan.book->trees;
+  return Emit(input, t, *plan.parse, plan.fix, *plan.book);
+}
+
+Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
+  Plan plan;
+  ImplodeReport& info = plan.info;
   if (input.empty()) {
     // Nothing but the trees; the decoder outputs nothing.
-    std::vector<uint8_t> trees = CodeBook(m, ChooseAll(Counts{}, m, true)).trees;
-    info.bits = trees.size() * 8;
-    if (report) *report = info;
-    return trees;
+    plan.book.emplace(m, ChooseAll(Counts{}, m, true));
+    plan.fix.size = plan.book->trees.size();
+    info.bits = plan.fix.size * 8;
+    return plan;
   }
   const size_t n = input.size();
   Lengths lengths = ChooseAll(GreedyCounts(input, t, m), m, false);
@@ -1046,8 +1060,10 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& 
   info.bits = end;
   info.endsOnByteBoundary = end % 8 == 0;
   info.padded = fix.size * 8 > ((end + 7) & ~uint64_t(7));
-  if (report) *report = info;
-  return Emit(input, t, *best, fix, book);
+  plan.parse = std::move(best);
+  plan.fix = std::move(fix);
+  plan.book.emplace(std::move(book));
+  return plan;
 }
 
 }  // namespace
@@ -1056,7 +1072,9 @@ std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettin
                                    ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   const MatchTable t(input);
-  return Compress(input, t, Mode{settings.largeWindow, settings.threeTrees}, report);
+  const Plan plan = Compress(input, t, Mode{settings.largeWindow, settings.threeTrees});
+  if (report) *report = plan.info;
+  return Write(input, t, plan);
 }
 
 std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
@@ -1071,23 +1089,22 @@ std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::option
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   struct Trial {
     Mode mode;
-    std::vector<uint8_t> stream;
-    ImplodeReport info;
+    Plan plan;
   };
   std::vector<Trial> trials;
   for (bool large : {false, true})
     for (bool three : {false, true})
       if ((!largeWindow || *largeWindow == large) && (!threeTrees || *threeTrees == three))
-        trials.push_back({Mode{large, three}, {}, {}});
-  // One table for all; the trials at once, the smallest kept (the first of equals).
+        trials.push_back({Mode{large, three}, {}});
+  // One table for all; the trials at once, the smallest written (the first of equals).
   const MatchTable t(input);
-  RunJobs(trials.size(), [&](size_t k) { trials[k].stream = Compress(input, t, trials[k].mode, &trials[k].info); });
+  RunJobs(trials.size(), [&](size_t k) { trials[k].plan = Compress(input, t, trials[k].mode); });
   Trial* best = nullptr;
   for (Trial& trial : trials)
-    if (!best || trial.stream.size() < best->stream.size()) best = &trial;
-  if (report) *report = best->info;
+    if (!best || trial.plan.fix.size < best->plan.fix.size) best = &trial;
+  if (report) *report = best->plan.info;
   const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
-  std::vector<uint8_t> blob = std::move(best->stream);
+  std::vector<uint8_t> blob = Write(input, t, best->plan);
   blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
   return blob;
 }
