@@ -384,7 +384,8 @@ Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
 // A position's cost, and the length of the symbol that reaches it most
 // cheaply, change only while the walk is within a longest match of it: they
 // live in a window that slides along. Passed, a position keeps that length in
-// a byte (255 and up: 255, the rest in a byte of `longer`); the way back
+// half a byte (15 and up, a few in a hundred: 15, the length itself in
+// `longer`); the way back
 // marks where the symbols start.
 Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
@@ -398,8 +399,8 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
   size_t origin = 0;                      // the window's first position
   cost[0] = 0;
-  std::vector<uint8_t> how(n + 1, 0);
-  std::vector<uint8_t> longer;                         // lengths 255 and up, less 255, in order
+  std::vector<uint8_t> how(n / 2 + 1, 0);             // position p in the low half of byte p / 2 if even
+  std::vector<uint16_t> longer;                        // lengths 15 and up, in order
   std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
 
   struct Range {
@@ -441,8 +442,8 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       by[0] = uint16_t(i - open.front().origin);
     }
     if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
-    how[i] = uint8_t(std::min<int>(by[0], 255));
-    if (by[0] >= 255) longer.push_back(uint8_t(by[0] - 255));
+    how[i / 2] = uint8_t(how[i / 2] | std::min<int>(by[0], 15) << (i % 2 * 4));
+    if (by[0] >= 15) longer.push_back(by[0]);
     if (i == n) break;
 
     const uint64_t c = to[0];
@@ -488,10 +489,11 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     }
   }
   auto lengthAt = [&](size_t p) -> size_t {
-    if (how[p] < 255) return how[p];
+    auto half = [&](size_t q) { return size_t(how[q / 2] >> (q % 2 * 4) & 15); };
+    if (half(p) < 15) return half(p);
     size_t r = longerBefore[p / 64];
-    for (size_t q = p & ~size_t(63); q < p; ++q) r += how[q] == 255;
-    return 255 + size_t(longer[r]);
+    for (size_t q = p & ~size_t(63); q < p; ++q) r += half(q) == 15;
+    return size_t(longer[r]);
   };
   Parse parse(n, costs);
   for (size_t p = n; p > 0;) {
