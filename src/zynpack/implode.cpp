@@ -96,8 +96,9 @@ void RunJobs(size_t count, const Job& job) {
 // longer than all nearer ones); a trial uses those inside its window, and of
 // those in one distance bucket only the longest (the last), so at most 64.
 // The table keeps each match either window uses, three bytes a match (length,
-// distance - 1, and a bit for each window that uses it), a count a position,
-// and an offset every 64 positions so that a reader can start anywhere.
+// distance - 1, and a bit for each window that uses it), a count a position in
+// half a byte (15: the count is a byte before the matches), and an offset
+// every 64 positions so that a reader can start anywhere.
 class MatchTable {
  public:
   static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
@@ -115,11 +116,16 @@ class MatchTable {
         next_ = p & ~size_t(63);
         off_ = t_.index_[next_ / 64];
       }
-      for (; next_ < p; ++next_) off_ = (next_ % kChunk ? off_ : 0) + 3 * size_t(t_.count_[next_]);
+      for (; next_ < p; ++next_) {
+        if (next_ % kChunk == 0) off_ = 0;
+        const size_t k = t_.Count(next_);
+        off_ += k < 15 ? 3 * k : 1 + 3 * size_t(t_.chunks_[next_ / kChunk][off_]);
+      }
       ++next_;
       if (p % kChunk == 0) off_ = 0;
       const uint8_t* b = t_.chunks_[p / kChunk].data() + off_;
-      const size_t k = t_.count_[p];
+      size_t k = t_.Count(p);
+      if (k == 15) k = *b++, ++off_;
       off_ += 3 * k;
       size_t used = 0;
       for (size_t j = 0; j < k; ++j, b += 3) {
@@ -140,10 +146,11 @@ class MatchTable {
 
  private:
   void FindChunk(const std::vector<uint8_t>& buf, size_t chunk);
+  size_t Count(size_t p) const { return count_[p / 2] >> (p % 2 * 4) & 15; }
 
   size_t n_;
   std::vector<std::vector<uint8_t>> chunks_;
-  std::vector<uint8_t> count_;   // matches kept a position, at most 128
+  std::vector<uint8_t> count_;   // matches kept a position, at most 128: position p in the low half of byte p / 2 if even
   std::vector<uint32_t> index_;  // every 64th position: its first match's offset in its chunk
 };
 
@@ -169,7 +176,7 @@ constexpr size_t kTableWindow = 8192;
 MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
-      count_(input.size() + 1, 0),
+      count_(input.size() / 2 + 1, 0),
       index_(input.size() / 64 + 1, 0) {
   // The window starts as zeros.
   std::vector<uint8_t> buf(kTableWindow + n_ + 16, 0);
@@ -251,17 +258,22 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
     if (n_ - p < 2) continue;
     const size_t k = visit(w + p, true);
     if (!k) continue;
+    std::array<uint32_t, kLongestMatch> kept;
+    size_t count = 0;
     for (size_t j = 0; j < k; ++j) {
       const int d = raw[j].dist - 1;
       const bool last = j + 1 == k;
       const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
       if (!small && !large) continue;
-      const uint32_t v = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
-      out.push_back(uint8_t(v));
-      out.push_back(uint8_t(v >> 8));
-      out.push_back(uint8_t(v >> 16));
-      ++count_[p];
+      kept[count++] = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
+    }
+    count_[p / 2] = uint8_t(count_[p / 2] | std::min<size_t>(count, 15) << (p % 2 * 4));
+    if (count >= 15) out.push_back(uint8_t(count));
+    for (size_t j = 0; j < count; ++j) {
+      out.push_back(uint8_t(kept[j]));
+      out.push_back(uint8_t(kept[j] >> 8));
+      out.push_back(uint8_t(kept[j] >> 16));
     }
   }
   out.push_back(0);  // for a four-byte read of the last match
