@@ -145,7 +145,7 @@ class MatchTable {
   };
 
  private:
-  void FindChunk(const std::vector<uint8_t>& buf, size_t chunk);
+  void FindChunk(std::span<const uint8_t> input, size_t chunk);
   size_t Count(size_t p) const { return count_[p / 2] >> (p % 2 * 4) & 15; }
 
   size_t n_;
@@ -178,10 +178,7 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
       chunks_((input.size() + kChunk - 1) / kChunk),
       count_(input.size() / 2 + 1, 0),
       index_(input.size() / 64 + 1, 0) {
-  // The window starts as zeros.
-  std::vector<uint8_t> buf(kTableWindow + n_ + 16, 0);
-  if (n_) std::memcpy(buf.data() + kTableWindow, input.data(), n_);
-  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(buf, c); });
+  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(input, c); });
 }
 
 // A binary tree per leading byte pair holds the window's positions, ordered
@@ -199,7 +196,7 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
 // same holds for the 4 KB window inside this one: its matches are the front's
 // nearest part. Positions older than the window are never followed, so the
 // links live in a ring of twice its size.
-void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
+void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   constexpr size_t w = kTableWindow;
   constexpr int kMaxSteps = 4096;
   constexpr int32_t kNone = -1;
@@ -207,13 +204,26 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
   const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
   std::vector<int32_t> root(65536, kNone);
   std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
+  // Position i of the window is input byte i - w; the window starts as zeros,
+  // so the first chunk reads a copy of its part with them in front, the
+  // others the input itself.
+  std::vector<uint8_t> head;
+  if (chunk == 0) {
+    const size_t len = std::min(n_, kChunk + kLongestMatch);
+    head.assign(w + len + 16, 0);
+    if (len) std::memcpy(head.data() + w, input.data(), len);
+  }
+  const uint8_t* const first = chunk ? input.data() + (from - w) : head.data();  // position `from`
+  auto at = [&](size_t i) { return first + (ptrdiff_t(i) - ptrdiff_t(from)); };
   std::vector<uint8_t>& out = chunks_[chunk];
-  out.reserve((to - from) * 6);  // two matches a position, as text has
+  // Two matches a position, as text has; pages never written cost nothing,
+  // so the room is given back only when much of it went unused.
+  out.reserve((to - from) * 6);
   Match raw[kLongestMatch];  // a front's lengths rise from 2
 
   auto visit = [&](size_t i, bool record) {
     const size_t avail = std::min<size_t>(kLongestMatch, w + n_ - i);
-    const uint8_t* cur = buf.data() + i;
+    const uint8_t* cur = at(i);
     int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
     int32_t c = r;
     r = int32_t(i);
@@ -225,7 +235,7 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
         *smaller = *larger = kNone;
         break;
       }
-      const uint8_t* a = buf.data() + c;
+      const uint8_t* a = at(size_t(c));
       size_t len = CommonLength(a, cur, std::min(lenSmaller, lenLarger), avail);
       if (record && len > best) {
         raw[k++] = {uint16_t(len), uint16_t(i - size_t(c))};
@@ -277,7 +287,7 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
     }
   }
   out.push_back(0);  // for a four-byte read of the last match
-  out.shrink_to_fit();
+  if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
 }
 
 // A trial's reader: the matches of each ascending position.
