@@ -864,8 +864,10 @@ std::array<uint16_t, N> Reversed(const std::array<uint16_t, N>& code, const std:
 // The parse that goes out: the kept one's symbols before `start`, then `tail`.
 struct TailFix {
   size_t start = 0;
+  uint64_t startBits = 0;  // where the symbol before `start` ends
   std::vector<Sym> tail;
   size_t size = 0;  // 0: no parse of the tail meets the end rule
+  std::pair<uint64_t, uint64_t> keptEnds;  // where the kept parse's last two symbols end
 };
 
 template <typename F>
@@ -926,14 +928,19 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse
   const size_t n = input.size();
   const Mode& m = book.mode;
   constexpr size_t kTail = 40;
-  // Keep the parse up to a symbol boundary at or before n - kTail.
+  // Keep the parse up to a symbol boundary at or before n - kTail; on to
+  // the end for where the whole of it ends.
   size_t start = 0;
-  uint64_t base = book.trees.size() * 8;
+  uint64_t base = book.trees.size() * 8, prev = 0, end = base;
   Walk(parse, n, t, m, [&](size_t pos, const Sym& s) {
     const size_t len = s.len ? s.len : 1;
-    if (pos + len + kTail > n) return false;
-    base += book.Bits(s, input[pos]);
-    start = pos + len;
+    const uint32_t bits = book.Bits(s, input[pos]);
+    if (pos + len + kTail <= n) {
+      base += bits;
+      start = pos + len;
+    }
+    prev = end;
+    end += bits;
     return true;
   });
   // Shortest paths from `start` with the bit offset mod 8 as part of the state.
@@ -982,6 +989,7 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse
     }
   }
   TailFix fix;
+  fix.keptEnds = {prev, end};
   if (!bestSize) return fix;
   fix.size = bestSize;
   std::vector<Sym> tail{bestSym};
@@ -992,18 +1000,21 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse
     r = s.fromR;
   }
   fix.start = start;
+  fix.startBits = base;
   fix.tail.assign(tail.rbegin(), tail.rend());
   return fix;
 }
 
-// The bit positions where the last two symbols end (0 before the first).
-std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
-                                       const TailFix& fix, const CodeBook& book) {
-  uint64_t prev = 0, end = book.trees.size() * 8;
-  WalkFinal(t, parse, fix, book.mode, [&](size_t pos, const Sym& s) {
+// The bit positions where the last two symbols of the parse that goes out
+// end (0 before the first).
+std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const TailFix& fix, const CodeBook& book) {
+  uint64_t prev = 0, end = fix.startBits;
+  size_t pos = fix.start;
+  for (const Sym& s : fix.tail) {
     prev = end;
     end += book.Bits(s, input[pos]);
-  });
+    pos += s.len ? s.len : 1;
+  }
   return {prev, end};
 }
 
@@ -1057,13 +1068,8 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
 
   const Lengths bestLengths = ChooseAll(bestCounts, m, true);
   CodeBook book(m, bestLengths);
-  {
-    TailFix whole;
-    whole.start = n;
-    auto [prev, end] = LastEnds(input, t, *best, whole, book);
-    info.endingRecoded = EndRuleSize(prev, end, best->Next(0) == n) == 0;
-  }
   TailFix fix = FixTail(input, t, *best, book);
+  info.endingRecoded = EndRuleSize(fix.keptEnds.first, fix.keptEnds.second, best->Next(0) == n) == 0;
   if (!fix.size) {
     // Only a short literal code can end a stream badly. Give the last byte a
     // code of at least 8 bits (9 with its flag, so it always crosses a byte
@@ -1079,7 +1085,7 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
     fix = FixTail(input, t, *best, book);
     info.literalLengthened = true;
   }
-  auto [prev, end] = LastEnds(input, t, *best, fix, book);
+  auto [prev, end] = LastEnds(input, fix, book);
   (void)prev;
   info.bits = end;
   info.endsOnByteBoundary = end % 8 == 0;
