@@ -423,6 +423,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   cost[0] = 0;
   std::vector<uint8_t> how(n / 2 + 1, 0);             // position p in the low half of byte p / 2 if even
   std::vector<uint16_t> longer;                        // lengths 15 and up, in order
+  uint8_t pending = 0;
   std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
 
   struct Range {
@@ -464,9 +465,17 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       by[0] = uint16_t(i - open.front().origin);
     }
     if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
-    how[i / 2] = uint8_t(how[i / 2] | std::min<int>(by[0], 15) << (i % 2 * 4));
+    // The even position's half waits for the odd one's: one store a byte.
+    const uint8_t half = uint8_t(std::min<int>(by[0], 15));
+    if (i % 2 == 0)
+      pending = half;
+    else
+      how[i / 2] = uint8_t(pending | half << 4);
     if (by[0] >= 15) longer.push_back(by[0]);
-    if (i == n) break;
+    if (i == n) {
+      if (n % 2 == 0) how[n / 2] = pending;
+      break;
+    }
 
     const uint64_t c = to[0];
     uint64_t lc = c + costs.lit[input[i]];
