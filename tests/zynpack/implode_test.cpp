@@ -314,8 +314,10 @@ TEST_F(AgainstTheirs, SmallerThanImplodeZipWith8KAndThreeTrees) { Beat("IMPLODE.
 // threads, its memory) must not change one byte. The sizes and CRC-32s are
 // those of the imploder before its trials ran at once on one shared table,
 // taken by imploding these inputs with it (each setting's blob, then the
-// smallest); "words 150000" spans three of the table's chunks, and "a long
-// front" has a position with more matches than the table's short count holds.
+// smallest); "words 150000" spans three of the table's chunks. "a long
+// front" has a position with more matches than the table's short count holds;
+// its figures are those of the imploder that ran the trials at once, before
+// its table and parses were made smaller.
 TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
   struct Blob {
     size_t size;
