@@ -29,6 +29,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -95,8 +96,9 @@ void RunJobs(size_t count, const Job& job) {
 // longer than all nearer ones); a trial uses those inside its window, and of
 // those in one distance bucket only the longest (the last), so at most 64.
 // The table keeps each match either window uses, three bytes a match (length,
-// distance - 1, and a bit for each window that uses it), a count a position,
-// and an offset every 64 positions so that a reader can start anywhere.
+// distance - 1, and a bit for each window that uses it), a count a position in
+// half a byte (15: the count is a byte before the matches), and an offset
+// every 64 positions so that a reader can start anywhere.
 class MatchTable {
  public:
   static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
@@ -114,11 +116,16 @@ class MatchTable {
         next_ = p & ~size_t(63);
         off_ = t_.index_[next_ / 64];
       }
-      for (; next_ < p; ++next_) off_ = (next_ % kChunk ? off_ : 0) + 3 * size_t(t_.count_[next_]);
+      for (; next_ < p; ++next_) {
+        if (next_ % kChunk == 0) off_ = 0;
+        const size_t k = t_.Count(next_);
+        off_ += k < 15 ? 3 * k : 1 + 3 * size_t(t_.chunks_[next_ / kChunk][off_]);
+      }
       ++next_;
       if (p % kChunk == 0) off_ = 0;
       const uint8_t* b = t_.chunks_[p / kChunk].data() + off_;
-      const size_t k = t_.count_[p];
+      size_t k = t_.Count(p);
+      if (k == 15) k = *b++, ++off_;
       off_ += 3 * k;
       size_t used = 0;
       for (size_t j = 0; j < k; ++j, b += 3) {
@@ -138,11 +145,12 @@ class MatchTable {
   };
 
  private:
-  void FindChunk(const std::vector<uint8_t>& buf, size_t chunk);
+  void FindChunk(std::span<const uint8_t> input, size_t chunk);
+  size_t Count(size_t p) const { return count_[p / 2] >> (p % 2 * 4) & 15; }
 
   size_t n_;
   std::vector<std::vector<uint8_t>> chunks_;
-  std::vector<uint8_t> count_;   // matches kept a position, at most 128
+  std::vector<uint8_t> count_;   // matches kept a position, at most 128: position p in the low half of byte p / 2 if even
   std::vector<uint32_t> index_;  // every 64th position: its first match's offset in its chunk
 };
 
@@ -168,12 +176,9 @@ constexpr size_t kTableWindow = 8192;
 MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
-      count_(input.size() + 1, 0),
+      count_(input.size() / 2 + 1, 0),
       index_(input.size() / 64 + 1, 0) {
-  // The window starts as zeros.
-  std::vector<uint8_t> buf(kTableWindow + n_ + 16, 0);
-  if (n_) std::memcpy(buf.data() + kTableWindow, input.data(), n_);
-  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(buf, c); });
+  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(input, c); });
 }
 
 // A binary tree per leading byte pair holds the window's positions, ordered
@@ -191,7 +196,7 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
 // same holds for the 4 KB window inside this one: its matches are the front's
 // nearest part. Positions older than the window are never followed, so the
 // links live in a ring of twice its size.
-void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
+void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   constexpr size_t w = kTableWindow;
   constexpr int kMaxSteps = 4096;
   constexpr int32_t kNone = -1;
@@ -199,13 +204,26 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
   const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
   std::vector<int32_t> root(65536, kNone);
   std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
+  // Position i of the window is input byte i - w; the window starts as zeros,
+  // so the first chunk reads a copy of its part with them in front, the
+  // others the input itself.
+  std::vector<uint8_t> head;
+  if (chunk == 0) {
+    const size_t len = std::min(n_, kChunk + kLongestMatch);
+    head.assign(w + len + 16, 0);
+    if (len) std::memcpy(head.data() + w, input.data(), len);
+  }
+  const uint8_t* const first = chunk ? input.data() + (from - w) : head.data();  // position `from`
+  auto at = [&](size_t i) { return first + (ptrdiff_t(i) - ptrdiff_t(from)); };
   std::vector<uint8_t>& out = chunks_[chunk];
-  out.reserve((to - from) * 6);  // two matches a position, as text has
+  // Two matches a position, as text has; pages never written cost nothing,
+  // so the room is given back only when much of it went unused.
+  out.reserve((to - from) * 6);
   Match raw[kLongestMatch];  // a front's lengths rise from 2
 
   auto visit = [&](size_t i, bool record) {
     const size_t avail = std::min<size_t>(kLongestMatch, w + n_ - i);
-    const uint8_t* cur = buf.data() + i;
+    const uint8_t* cur = at(i);
     int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
     int32_t c = r;
     r = int32_t(i);
@@ -217,7 +235,7 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
         *smaller = *larger = kNone;
         break;
       }
-      const uint8_t* a = buf.data() + c;
+      const uint8_t* a = at(size_t(c));
       size_t len = CommonLength(a, cur, std::min(lenSmaller, lenLarger), avail);
       if (record && len > best) {
         raw[k++] = {uint16_t(len), uint16_t(i - size_t(c))};
@@ -250,21 +268,26 @@ void MatchTable::FindChunk(const std::vector<uint8_t>& buf, size_t chunk) {
     if (n_ - p < 2) continue;
     const size_t k = visit(w + p, true);
     if (!k) continue;
+    std::array<uint32_t, kLongestMatch> kept;
+    size_t count = 0;
     for (size_t j = 0; j < k; ++j) {
       const int d = raw[j].dist - 1;
       const bool last = j + 1 == k;
       const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
       if (!small && !large) continue;
-      const uint32_t v = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
-      out.push_back(uint8_t(v));
-      out.push_back(uint8_t(v >> 8));
-      out.push_back(uint8_t(v >> 16));
-      ++count_[p];
+      kept[count++] = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
+    }
+    count_[p / 2] = uint8_t(count_[p / 2] | std::min<size_t>(count, 15) << (p % 2 * 4));
+    if (count >= 15) out.push_back(uint8_t(count));
+    for (size_t j = 0; j < count; ++j) {
+      out.push_back(uint8_t(kept[j]));
+      out.push_back(uint8_t(kept[j] >> 8));
+      out.push_back(uint8_t(kept[j] >> 16));
     }
   }
   out.push_back(0);  // for a four-byte read of the last match
-  out.shrink_to_fit();
+  if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
 }
 
 // A trial's reader: the matches of each ascending position.
@@ -300,22 +323,6 @@ struct Counts {
 int LengthSymbol(int len, const Mode& m) { return std::min(len - m.MinLength(), 63); }
 int DistanceBucket(int dist, const Mode& m) { return (dist - 1) >> m.LowBits(); }
 
-Counts Count(std::span<const uint8_t> input, const std::vector<Sym>& parse, const Mode& m) {
-  Counts c;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
-    if (s.len == 0) {
-      ++c.lit[input[pos]];
-      ++pos;
-    } else {
-      ++c.len[size_t(LengthSymbol(s.len, m))];
-      ++c.dist[size_t(DistanceBucket(s.dist, m))];
-      pos += s.len;
-    }
-  }
-  return c;
-}
-
 // Cost in bits of each choice, from a set of code lengths.
 struct Costs {
   std::array<uint32_t, 256> lit{};
@@ -341,6 +348,56 @@ uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& co
   return at->dist;
 }
 
+// A parse kept small: a bit for each position where a symbol starts (and one
+// for the end). A symbol is as long as the gap to the next start, a literal if
+// that is one; a match's distance is chosen again from the table by the costs
+// that made the parse, as the parse itself chose it.
+struct Parse {
+  std::vector<uint64_t> starts;
+  Costs costs;
+
+  Parse(size_t n, const Costs& c) : starts(n / 64 + 1, 0), costs(c) { Mark(n); }
+  void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
+  size_t Next(size_t p) const {  // the first start after p
+    size_t w = (p + 1) / 64;
+    uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
+    while (!bits) bits = starts[++w];
+    return w * 64 + size_t(std::countr_zero(bits));
+  }
+};
+
+// Calls f(pos, symbol) for the parse's symbols that start before `stop`, in
+// order, until f returns false.
+template <typename F>
+void Walk(const Parse& parse, size_t stop, const MatchTable& t, const Mode& m, F f) {
+  FrontReader fronts(t, m);
+  for (size_t p = 0; p < stop;) {
+    const size_t q = parse.Next(p);
+    Sym s{0, 0};
+    if (q - p > 1) {
+      auto [b, e] = fronts.At(p);
+      s = {uint16_t(q - p), ChosenDistance(b, e, int(q - p), parse.costs, m)};
+    }
+    if (!f(p, s)) break;
+    p = q;
+  }
+}
+
+void Tally(Counts& c, const Sym& s, uint8_t byte, const Mode& m) {
+  if (s.len == 0) {
+    ++c.lit[byte];
+  } else {
+    ++c.len[size_t(LengthSymbol(s.len, m))];
+    ++c.dist[size_t(DistanceBucket(s.dist, m))];
+  }
+}
+
+Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Parse& parse) {
+  Counts c;
+  Walk(parse, input.size(), t, m, [&](size_t p, const Sym& s) { return Tally(c, s, input[p], m), true; });
+  return c;
+}
+
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
 // so each match's long lengths are relaxed as one range, applied when the
@@ -349,9 +406,10 @@ uint16_t ChosenDistance(const Match* b, const Match* e, int len, const Costs& co
 // A position's cost, and the length of the symbol that reaches it most
 // cheaply, change only while the walk is within a longest match of it: they
 // live in a window that slides along. Passed, a position keeps that length in
-// a byte (255 and up: 255, the rest in a byte of `longer`); the way back
-// chooses each match's distance again.
-std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
+// half a byte (15 and up, a few in a hundred: 15, the length itself in
+// `longer`); the way back
+// marks where the symbols start.
+Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
@@ -363,8 +421,9 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
   std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
   size_t origin = 0;                      // the window's first position
   cost[0] = 0;
-  std::vector<uint8_t> how(n + 1, 0);
-  std::vector<uint8_t> longer;                         // lengths 255 and up, less 255, in order
+  std::vector<uint8_t> how(n / 2 + 1, 0);             // position p in the low half of byte p / 2 if even
+  std::vector<uint16_t> longer;                        // lengths 15 and up, in order
+  uint8_t pending = 0;
   std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
 
   struct Range {
@@ -406,9 +465,17 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
       by[0] = uint16_t(i - open.front().origin);
     }
     if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
-    how[i] = uint8_t(std::min<int>(by[0], 255));
-    if (by[0] >= 255) longer.push_back(uint8_t(by[0] - 255));
-    if (i == n) break;
+    // The even position's half waits for the odd one's: one store a byte.
+    const uint8_t half = uint8_t(std::min<int>(by[0], 15));
+    if (i % 2 == 0)
+      pending = half;
+    else
+      how[i / 2] = uint8_t(pending | half << 4);
+    if (by[0] >= 15) longer.push_back(by[0]);
+    if (i == n) {
+      if (n % 2 == 0) how[n / 2] = pending;
+      break;
+    }
 
     const uint64_t c = to[0];
     uint64_t lc = c + costs.lit[input[i]];
@@ -453,47 +520,37 @@ std::vector<Sym> OptimalParse(std::span<const uint8_t> input, const MatchTable& 
     }
   }
   auto lengthAt = [&](size_t p) -> size_t {
-    if (how[p] < 255) return how[p];
+    auto half = [&](size_t q) { return size_t(how[q / 2] >> (q % 2 * 4) & 15); };
+    if (half(p) < 15) return half(p);
     size_t r = longerBefore[p / 64];
-    for (size_t q = p & ~size_t(63); q < p; ++q) r += how[q] == 255;
-    return 255 + size_t(longer[r]);
+    for (size_t q = p & ~size_t(63); q < p; ++q) r += half(q) == 15;
+    return size_t(longer[r]);
   };
-  std::vector<Sym> parse;
+  Parse parse(n, costs);
   for (size_t p = n; p > 0;) {
     const size_t len = lengthAt(p);
-    parse.push_back({uint16_t(len), 0});
     p -= len ? len : 1;
-  }
-  std::vector<uint8_t>().swap(how);
-  std::reverse(parse.begin(), parse.end());
-  FrontReader again(t, m);
-  size_t pos = 0;
-  for (Sym& s : parse) {
-    if (s.len) {
-      auto [b, e] = again.At(pos);
-      s.dist = ChosenDistance(b, e, s.len, costs, m);
-    }
-    pos += s.len ? s.len : 1;
+    parse.Mark(p);
   }
   return parse;
 }
 
-// The longest match everywhere: the first cost model comes from this.
-std::vector<Sym> GreedyParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
-  std::vector<Sym> parse;
+// The longest match everywhere: the first cost model comes from its counts.
+Counts GreedyCounts(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
+  Counts c;
   FrontReader fronts(t, m);
   for (size_t i = 0; i < input.size();) {
     auto [b, e] = fronts.At(i);
     if (e != b && e[-1].len >= m.MinLength()) {
       uint16_t len = uint16_t(std::min<int>(e[-1].len, m.MaxLength()));
-      parse.push_back({len, e[-1].dist});
+      Tally(c, {len, e[-1].dist}, 0, m);
       i += len;
     } else {
-      parse.push_back({0, 0});
+      Tally(c, {0, 0}, input[i], m);
       ++i;
     }
   }
-  return parse;
+  return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -764,12 +821,15 @@ struct CodeBook {
   }
 };
 
-uint64_t DataBits(std::span<const uint8_t> input, const std::vector<Sym>& parse, const CodeBook& book) {
+// The data bits of a parse with these counts: each symbol's bits are its
+// codes' lengths and fixed parts.
+uint64_t DataBits(const Counts& c, const CodeBook& book) {
+  const Mode& m = book.mode;
   uint64_t b = 0;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
-    b += book.Bits(s, pos < input.size() ? input[pos] : 0);
-    pos += s.len ? s.len : 1;
+  for (size_t x = 0; x < 256; ++x) b += c.lit[x] * (m.three ? 1u + book.len.lit[x] : 9u);
+  for (size_t x = 0; x < 64; ++x) {
+    b += c.dist[x] * book.len.dist[x];
+    b += c.len[x] * (1u + uint32_t(m.LowBits()) + book.len.len[x] + (x == 63 ? 8u : 0u));
   }
   return b;
 }
@@ -810,23 +870,41 @@ std::array<uint16_t, N> Reversed(const std::array<uint16_t, N>& code, const std:
   return r;
 }
 
-std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>& parse,
-                          const CodeBook& book, size_t size) {
+// The parse that goes out: the kept one's symbols before `start`, then `tail`.
+struct TailFix {
+  size_t start = 0;
+  uint64_t startBits = 0;  // where the symbol before `start` ends
+  std::vector<Sym> tail;
+  size_t size = 0;  // 0: no parse of the tail meets the end rule
+  std::pair<uint64_t, uint64_t> keptEnds;  // where the kept parse's last two symbols end
+};
+
+template <typename F>
+void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, const Mode& m, F f) {
+  Walk(parse, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
+  size_t pos = fix.start;
+  for (const Sym& s : fix.tail) {
+    f(pos, s);
+    pos += s.len ? s.len : 1;
+  }
+}
+
+std::vector<uint8_t> Emit(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
+                          const TailFix& fix, const CodeBook& book) {
+  const size_t size = fix.size;
   const Mode& m = book.mode;
   const auto lit = Reversed(book.lit, book.len.lit);
   const auto lcode = Reversed(book.lcode, book.len.len);
   const auto dcode = Reversed(book.dcode, book.len.dist);
   BitWriter w(size);
   w.Bytes(book.trees);
-  size_t pos = 0;
-  for (const Sym& s : parse) {
+  WalkFinal(t, parse, fix, m, [&](size_t pos, const Sym& s) {
     if (s.len == 0) {
       w.Put(1, 1);
       if (m.three)
         w.Put(lit[input[pos]], book.len.lit[input[pos]]);
       else
         w.Put(input[pos], 8);
-      ++pos;
     } else {
       w.Put(0, 1);
       uint32_t d = s.dist - 1u;
@@ -836,9 +914,8 @@ std::vector<uint8_t> Emit(std::span<const uint8_t> input, const std::vector<Sym>
       int ls = LengthSymbol(s.len, m);
       w.Put(lcode[size_t(ls)], book.len.len[size_t(ls)]);
       if (ls == 63) w.Put(uint32_t(s.len - m.MinLength() - 63), 8);
-      pos += s.len;
     }
-  }
+  });
   return w.Finish(size);
 }
 
@@ -853,29 +930,28 @@ size_t EndRuleSize(uint64_t prevEnd, uint64_t end, bool first) {
   return 0;
 }
 
-struct TailFix {
-  std::vector<Sym> parse;
-  size_t size = 0;  // 0: no parse of the tail meets the end rule
-};
-
 // Re-parses the last few input bytes so that the stream ends by the end rule
 // with the fewest bytes, keeping the code book.
-TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::vector<Sym>& parse,
+TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
                 const CodeBook& book) {
   const size_t n = input.size();
   const Mode& m = book.mode;
   constexpr size_t kTail = 40;
-  // Keep the parse up to a symbol boundary at or before n - kTail.
-  size_t keep = 0, start = 0;
-  uint64_t base = book.trees.size() * 8;
-  for (size_t k = 0, pos = 0; k < parse.size(); ++k) {
-    size_t len = parse[k].len ? parse[k].len : 1;
-    if (pos + len + kTail > n) break;
-    keep = k + 1;
-    base += book.Bits(parse[k], input[pos]);
-    pos += len;
-    start = pos;
-  }
+  // Keep the parse up to a symbol boundary at or before n - kTail; on to
+  // the end for where the whole of it ends.
+  size_t start = 0;
+  uint64_t base = book.trees.size() * 8, prev = 0, end = base;
+  Walk(parse, n, t, m, [&](size_t pos, const Sym& s) {
+    const size_t len = s.len ? s.len : 1;
+    const uint32_t bits = book.Bits(s, input[pos]);
+    if (pos + len + kTail <= n) {
+      base += bits;
+      start = pos + len;
+    }
+    prev = end;
+    end += bits;
+    return true;
+  });
   // Shortest paths from `start` with the bit offset mod 8 as part of the state.
   struct State {
     uint32_t bits = kInf;
@@ -922,6 +998,7 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::
     }
   }
   TailFix fix;
+  fix.keptEnds = {prev, end};
   if (!bestSize) return fix;
   fix.size = bestSize;
   std::vector<Sym> tail{bestSym};
@@ -931,17 +1008,18 @@ TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const std::
     p = s.from;
     r = s.fromR;
   }
-  fix.parse.assign(parse.begin(), parse.begin() + long(keep));
-  fix.parse.insert(fix.parse.end(), tail.rbegin(), tail.rend());
+  fix.start = start;
+  fix.startBits = base;
+  fix.tail.assign(tail.rbegin(), tail.rend());
   return fix;
 }
 
-// The bit positions where the last two symbols end (0 before the first).
-std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const std::vector<Sym>& parse,
-                                       const CodeBook& book) {
-  uint64_t prev = 0, end = book.trees.size() * 8;
-  size_t pos = 0;
-  for (const Sym& s : parse) {
+// The bit positions where the last two symbols of the parse that goes out
+// end (0 before the first).
+std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const TailFix& fix, const CodeBook& book) {
+  uint64_t prev = 0, end = fix.startBits;
+  size_t pos = fix.start;
+  for (const Sym& s : fix.tail) {
     prev = end;
     end += book.Bits(s, input[pos]);
     pos += s.len ? s.len : 1;
@@ -949,67 +1027,82 @@ std::pair<uint64_t, uint64_t> LastEnds(std::span<const uint8_t> input, const std
   return {prev, end};
 }
 
-std::vector<uint8_t> Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
-                              ImplodeReport* report) {
+// A trial made as far as its size: what it takes to write it. The trials are
+// made at once and only the smallest is written.
+struct Plan {
+  std::optional<Parse> parse;  // none: no input, the stream is the trees alone
+  TailFix fix;
+  std::optional<CodeBook> book;
   ImplodeReport info;
+};
+
+std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan) {
+  if (!plan.parse) return plan.book->trees;
+  return Emit(input, t, *plan.parse, plan.fix, *plan.book);
+}
+
+Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
+  Plan plan;
+  ImplodeReport& info = plan.info;
   if (input.empty()) {
     // Nothing but the trees; the decoder outputs nothing.
-    std::vector<uint8_t> trees = CodeBook(m, ChooseAll(Counts{}, m, true)).trees;
-    info.bits = trees.size() * 8;
-    if (report) *report = info;
-    return trees;
+    plan.book.emplace(m, ChooseAll(Counts{}, m, true));
+    plan.fix.size = plan.book->trees.size();
+    info.bits = plan.fix.size * 8;
+    return plan;
   }
-  std::vector<Sym> parse = GreedyParse(input, t, m);
-  Lengths lengths = ChooseAll(Count(input, parse, m), m, false);
+  const size_t n = input.size();
+  Lengths lengths = ChooseAll(GreedyCounts(input, t, m), m, false);
   // The first round always gives the best so far; a parse is dropped as
   // soon as its counts are taken, the best moved, never copied.
-  std::vector<Sym> best;
+  std::optional<Parse> best;
+  Counts bestCounts;
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
-    std::vector<Sym>().swap(parse);
-    parse = OptimalParse(input, t, m, Costs(lengths, m));
-    lengths = ChooseAll(Count(input, parse, m), m, false);
+    Parse parse = OptimalParse(input, t, m, Costs(lengths, m));
+    const Counts counts = Count(input, t, m, parse);
+    lengths = ChooseAll(counts, m, false);
     CodeBook book(m, lengths);
-    uint64_t bits = book.trees.size() * 8 + DataBits(input, parse, book);
+    uint64_t bits = book.trees.size() * 8 + DataBits(counts, book);
     if (bits < bestBits) {
       bestBits = bits;
       best = std::move(parse);
+      bestCounts = counts;
       worse = 0;
     } else {
       ++worse;
     }
   }
 
-  const Lengths bestLengths = ChooseAll(Count(input, best, m), m, true);
+  const Lengths bestLengths = ChooseAll(bestCounts, m, true);
   CodeBook book(m, bestLengths);
-  {
-    auto [prev, end] = LastEnds(input, best, book);
-    info.endingRecoded = EndRuleSize(prev, end, best.size() == 1) == 0;
-  }
-  TailFix fix = FixTail(input, t, best, book);
+  TailFix fix = FixTail(input, t, *best, book);
+  info.endingRecoded = EndRuleSize(fix.keptEnds.first, fix.keptEnds.second, best->Next(0) == n) == 0;
   if (!fix.size) {
     // Only a short literal code can end a stream badly. Give the last byte a
     // code of at least 8 bits (9 with its flag, so it always crosses a byte
     // boundary) by swapping lengths with the rarest symbol that has one.
     Lengths l = bestLengths;
-    Counts c = Count(input, best, m);
+    const Counts& c = bestCounts;
     uint8_t x = input.back();
     int swap = -1;
     for (int s = 0; s < 256; ++s)
       if (l.lit[size_t(s)] >= 8 && (swap < 0 || c.lit[size_t(s)] < c.lit[size_t(swap)])) swap = s;
     std::swap(l.lit[x], l.lit[size_t(swap)]);
     book = CodeBook(m, l);
-    fix = FixTail(input, t, best, book);
+    fix = FixTail(input, t, *best, book);
     info.literalLengthened = true;
   }
-  auto [prev, end] = LastEnds(input, fix.parse, book);
+  auto [prev, end] = LastEnds(input, fix, book);
   (void)prev;
   info.bits = end;
   info.endsOnByteBoundary = end % 8 == 0;
   info.padded = fix.size * 8 > ((end + 7) & ~uint64_t(7));
-  if (report) *report = info;
-  return Emit(input, fix.parse, book, fix.size);
+  plan.parse = std::move(best);
+  plan.fix = std::move(fix);
+  plan.book.emplace(std::move(book));
+  return plan;
 }
 
 }  // namespace
@@ -1018,7 +1111,9 @@ std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettin
                                    ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   const MatchTable t(input);
-  return Compress(input, t, Mode{settings.largeWindow, settings.threeTrees}, report);
+  const Plan plan = Compress(input, t, Mode{settings.largeWindow, settings.threeTrees});
+  if (report) *report = plan.info;
+  return Write(input, t, plan);
 }
 
 std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
@@ -1033,23 +1128,22 @@ std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::option
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   struct Trial {
     Mode mode;
-    std::vector<uint8_t> stream;
-    ImplodeReport info;
+    Plan plan;
   };
   std::vector<Trial> trials;
   for (bool large : {false, true})
     for (bool three : {false, true})
       if ((!largeWindow || *largeWindow == large) && (!threeTrees || *threeTrees == three))
-        trials.push_back({Mode{large, three}, {}, {}});
-  // One table for all; the trials at once, the smallest kept (the first of equals).
+        trials.push_back({Mode{large, three}, {}});
+  // One table for all; the trials at once, the smallest written (the first of equals).
   const MatchTable t(input);
-  RunJobs(trials.size(), [&](size_t k) { trials[k].stream = Compress(input, t, trials[k].mode, &trials[k].info); });
+  RunJobs(trials.size(), [&](size_t k) { trials[k].plan = Compress(input, t, trials[k].mode); });
   Trial* best = nullptr;
   for (Trial& trial : trials)
-    if (!best || trial.stream.size() < best->stream.size()) best = &trial;
-  if (report) *report = best->info;
+    if (!best || trial.plan.fix.size < best->plan.fix.size) best = &trial;
+  if (report) *report = best->plan.info;
   const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
-  std::vector<uint8_t> blob = std::move(best->stream);
+  std::vector<uint8_t> blob = Write(input, t, best->plan);
   blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
   return blob;
 }

@@ -314,7 +314,10 @@ TEST_F(AgainstTheirs, SmallerThanImplodeZipWith8KAndThreeTrees) { Beat("IMPLODE.
 // threads, its memory) must not change one byte. The sizes and CRC-32s are
 // those of the imploder before its trials ran at once on one shared table,
 // taken by imploding these inputs with it (each setting's blob, then the
-// smallest); "words 150000" spans three of the table's chunks.
+// smallest); "words 150000" spans three of the table's chunks. "a long
+// front" has a position with more matches than the table's short count holds;
+// its figures are those of the imploder that ran the trials at once, before
+// its table and parses were made smaller.
 TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
   struct Blob {
     size_t size;
@@ -337,6 +340,19 @@ TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
   }
   input["runs"] = Runs(40000, 5);
   input["words 150000"] = Words(150000, 6);
+  {
+    // Ever longer starts of one string, ever farther back: its last copy has
+    // a front of 44 matches in as many distance buckets.
+    const std::vector<uint8_t> r = Random(60, 7);
+    std::vector<uint8_t> v;
+    for (size_t k = 45; k >= 2; --k) {
+      const std::vector<uint8_t> gap = Random(130, uint32_t(100 + k));
+      v.insert(v.end(), r.begin(), r.begin() + long(k));
+      v.insert(v.end(), gap.begin(), gap.end());
+    }
+    v.insert(v.end(), r.begin(), r.end());
+    input["a long front"] = v;
+  }
   const Case cases[] = {
       {"empty", {{12, 0x691A4256}, {12, 0x8521DCC9}, {29, 0xD4D4C7F2}, {29, 0x12DB75BA}, {12, 0x691A4256}}},
       {"one byte", {{14, 0x5C21B473}, {14, 0xBD4F70DE}, {31, 0xCE003E57}, {31, 0xD3CFEFF5}, {14, 0x5C21B473}}},
@@ -346,6 +362,7 @@ TEST(Implode, BlobsAreExactlyThoseOfTheSingleThreadedImploder) {
       {"block 5000 x4", {{22013, 0xFDE226F3}, {5691, 0xB9192CFB}, {22519, 0xCA92A95B}, {5765, 0xB15AC90C}, {5691, 0xB9192CFB}}},
       {"runs", {{467, 0x2C9B063A}, {478, 0x8D83FFCB}, {485, 0x8347403B}, {497, 0xF23836E3}, {467, 0x2C9B063A}}},
       {"words 150000", {{26416, 0xFEA788EC}, {25480, 0x90DAEA0B}, {25859, 0x1FF1E65A}, {24993, 0xD700C0E2}, {24993, 0xD700C0E2}}},
+      {"a long front", {{6544, 0x305A94FE}, {6530, 0x18AD8760}, {6631, 0x2FE2638D}, {6620, 0x886EF866}, {6530, 0x18AD8760}}},
   };
   const ImplodeSettings order[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const Case& c : cases) {
