@@ -24,6 +24,7 @@
 #include "platform/png_file.h"
 #include "platform/whole_file.h"
 #include "screen/canvas.h"
+#include "screen/changed_rects.h"
 
 namespace zyn {
 
@@ -403,6 +404,10 @@ void SdlDevice::HandleKeyDown(const SDL_KeyboardEvent& k) {
 
 // --- presentation ------------------------------------------------------------
 
+namespace {
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+}  // namespace
+
 SDL_Rect SdlDevice::DestRect() const {
   int ow = kCanvasWidth, oh = kCanvasHeight;
   if (surface_) ow = surface_->w, oh = surface_->h;
@@ -422,10 +427,34 @@ SDL_Rect SdlDevice::DestRect() const {
 }
 
 void SdlDevice::Show(const CanvasState& s) {
-  // The new canvas takes the place of the one last sent, which Blit compares it with.
-  ComposeCanvas(s, sent_.data());
-  canvas_.swap(sent_);
-  Blit();
+  // The graphics screen without the pointer, as before and in the same
+  // place: what changed is found from its palette indices and its colours,
+  // and only that is composed and sent.
+  const bool graphics = s.mode == ScreenMode::Graphics && !s.pointerShown;
+  uint32_t colours[256];
+  if (graphics) GraphicsColours(*s.palette, colours);
+  if (graphics && shownGraphics_ && surface_ && !repaint_ && !WindowGone() && SameRect(DestRect(), mapped_)) {
+    bool recoloured[256];
+    for (int i = 0; i < 256; ++i) recoloured[i] = colours[i] != shownColours_[i];
+    FindRecolouredRects(s.frame, shownFrame_.data(), recoloured, kScreenWidth, kScreenHeight, kScreenBlock, changed_);
+    rects_.clear();
+    for (const PixelRect& c : changed_) {
+      ComposeGraphicsRect(s.frame, colours, c, canvas_.data());
+      const SDL_Rect r = ScaleRows(mapped_, 2 * c.y, 2 * (c.y + c.h), 2 * c.x, 2 * (c.x + c.w));
+      if (r.w > 0 && r.h > 0) rects_.push_back(r);
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+  } else {
+    // The new canvas takes the place of the one last sent, which Blit compares it with.
+    ComposeCanvas(s, sent_.data());
+    canvas_.swap(sent_);
+    Blit();
+  }
+  shownGraphics_ = graphics;
+  if (graphics) {
+    std::memcpy(shownFrame_.data(), s.frame, shownFrame_.size());
+    std::copy(colours, colours + 256, shownColours_.begin());
+  }
   if (keyTraceUs_) {
     // For the figures: how long a key took to show on the screen.
     std::fprintf(stderr, "zynmag: key to frame %.2f ms\n", double(NowUs() - keyTraceUs_) / 1000.0);
@@ -433,8 +462,9 @@ void SdlDevice::Show(const CanvasState& s) {
   }
 }
 
-// Only what changed goes to the window: the canvas rows that differ from the
-// ones last sent, each run of them as one rectangle as wide as its changes.
+// Only what changed goes to the window: the canvas's changed stretches of a
+// few pixels, joined down the rows where they line up (the grain that cost
+// the program and the X server least together on the scroller advert).
 // The bars around the picture are cleared only when the picture's place in
 // the window changed, and the whole window is sent only then or after it was
 // exposed.
@@ -446,38 +476,20 @@ void SdlDevice::Blit() {
     if (!surface_) return;
   }
   SDL_Rect d = DestRect();
-  const bool whole = repaint_ || d.x != mapped_.x || d.y != mapped_.y || d.w != mapped_.w || d.h != mapped_.h;
+  const bool whole = repaint_ || !SameRect(d, mapped_);
   if (whole) {
     MapCanvas(d);
     ClearBars(d);
   }
   rects_.clear();
-  if (whole) rects_.push_back({0, 0, surface_->w, surface_->h});
-  // Canvas rows [y0, y) and columns [x0, x1) of the current run of changes.
-  int y0 = -1, x0 = 0, x1 = 0;
-  for (int y = 0; y <= kCanvasHeight; ++y) {
-    int first = 0, last = 0;
-    if (y < kCanvasHeight) {
-      const uint32_t* now = canvas_.data() + size_t(y) * kCanvasWidth;
-      const uint32_t* sent = sent_.data() + size_t(y) * kCanvasWidth;
-      last = kCanvasWidth;
-      if (!whole && std::memcmp(now, sent, kCanvasWidth * 4) == 0) {
-        last = 0;
-      } else if (!whole) {
-        // The changed columns, to blocks of 32 pixels.
-        constexpr int kBlock = 32;
-        static_assert(kCanvasWidth % kBlock == 0);
-        while (std::memcmp(now + first, sent + first, kBlock * 4) == 0) first += kBlock;
-        while (std::memcmp(now + last - kBlock, sent + last - kBlock, kBlock * 4) == 0) last -= kBlock;
-      }
-    }
-    if (last > first) {
-      if (y0 < 0) y0 = y, x0 = first, x1 = last;
-      x0 = std::min(x0, first), x1 = std::max(x1, last);
-    } else if (y0 >= 0) {
-      const SDL_Rect r = ScaleRows(d, y0, y, x0, x1);
-      if (!whole && r.w > 0 && r.h > 0) rects_.push_back(r);
-      y0 = -1;
+  if (whole) {
+    ScaleRows(d, 0, kCanvasHeight, 0, kCanvasWidth);
+    rects_.push_back({0, 0, surface_->w, surface_->h});
+  } else {
+    FindChangedRects(canvas_.data(), sent_.data(), kCanvasWidth, kCanvasHeight, 2 * kScreenBlock, changed_);
+    for (const PixelRect& c : changed_) {
+      const SDL_Rect r = ScaleRows(d, c.y, c.y + c.h, c.x, c.x + c.w);
+      if (r.w > 0 && r.h > 0) rects_.push_back(r);
     }
   }
   repaint_ = false;

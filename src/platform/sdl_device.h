@@ -5,12 +5,14 @@
 // in any window size.
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "screen/changed_rects.h"
 #include "screen/device_core.h"
 
 struct _XDisplay;
@@ -93,6 +95,12 @@ class SdlDevice : public DeviceCore {
   std::vector<uint32_t> sent_;     // the canvas shown before the current one
   bool repaint_ = true;            // the whole window is to be sent again
   std::vector<SDL_Rect> rects_;    // what one present sends
+  std::vector<PixelRect> changed_;  // the canvas's changes since the last present
+  // The graphics screen last shown, when it was shown without the pointer.
+  static constexpr int kScreenBlock = 8;  // screen pixels a changed stretch is made of
+  bool shownGraphics_ = false;
+  std::array<uint8_t, kScreenWidth * kScreenHeight> shownFrame_{};
+  std::array<uint32_t, 256> shownColours_{};
   bool trace_ = false;          // ZYN_TRACE: report each key's time to the screen
   uint64_t keyTraceUs_ = 0;     // when the key not yet shown arrived
 

@@ -27,20 +27,24 @@ void ComposePointer(PointerPos p, uint32_t* out) {
 uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b; }
 }  // namespace
 
+void GraphicsColours(const std::array<Rgb, 256>& palette, uint32_t out[256]) {
+  for (int i = 0; i < 256; ++i) out[i] = Pack(Expand6(palette[i].r), Expand6(palette[i].g), Expand6(palette[i].b));
+}
+
+void ComposeGraphicsRect(const uint8_t* frame, const uint32_t colours[256], const PixelRect& r, uint32_t* out) {
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    uint32_t* row0 = out + (2 * y) * kCanvasWidth + 2 * r.x;
+    const uint8_t* src = frame + y * kScreenWidth + r.x;
+    for (int x = 0; x < r.w; ++x) row0[2 * x] = row0[2 * x + 1] = colours[src[x]];
+    std::memcpy(row0 + kCanvasWidth, row0, size_t(2 * r.w) * sizeof *row0);
+  }
+}
+
 void ComposeCanvas(const CanvasState& s, uint32_t* out) {
   if (s.mode == ScreenMode::Graphics) {
     uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-      const Rgb& c = (*s.palette)[i];
-      colours[i] = Pack(Expand6(c.r), Expand6(c.g), Expand6(c.b));
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint32_t* row0 = out + (2 * y) * kCanvasWidth;
-      uint32_t* row1 = row0 + kCanvasWidth;
-      const uint8_t* src = s.frame + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) row0[2 * x] = row0[2 * x + 1] = colours[src[x]];
-      std::memcpy(row1, row0, kCanvasWidth * sizeof *row0);
-    }
+    GraphicsColours(*s.palette, colours);
+    ComposeGraphicsRect(s.frame, colours, {0, 0, kScreenWidth, kScreenHeight}, out);
     if (s.pointerShown) ComposePointer(s.pointer, out);
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "common/device.h"
 #include "common/text_console.h"
+#include "screen/changed_rects.h"
 
 namespace zyn {
 
@@ -36,5 +37,11 @@ struct CanvasState {
 
 // Writes 640 * 400 pixels as 0xAARRGGBB into `out`.
 void ComposeCanvas(const CanvasState& s, uint32_t* out);
+
+// The graphics screen's 256 colours as canvas pixels.
+void GraphicsColours(const std::array<Rgb, 256>& palette, uint32_t out[256]);
+// The canvas pixels of the graphics screen's pixels in `r` (screen pixels;
+// twice as wide and high on the canvas), from the screen's colours.
+void ComposeGraphicsRect(const uint8_t* frame, const uint32_t colours[256], const PixelRect& r, uint32_t* out);
 
 }  // namespace zyn
