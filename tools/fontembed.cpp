@@ -2,14 +2,27 @@
 // writes its first 256 glyphs of 8x16 as a C++ table.
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <system_error>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: fontembed FONT.psf[.gz] OUT.cpp\n");
     return 2;
+  }
+  // A font is a few kilobytes; more than this, even unpacked, is not one.
+  constexpr size_t kMaxFont = 1 << 20;
+  struct stat st;
+  if (stat(argv[1], &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "fontembed: %s is not a regular file\n", argv[1]);
+    return 1;
   }
   gzFile in = gzopen(argv[1], "rb");
   if (!in) {
@@ -19,8 +32,12 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> data;
   uint8_t buf[4096];
   int n;
-  while ((n = gzread(in, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  while ((n = gzread(in, buf, sizeof buf)) > 0 && data.size() <= kMaxFont) data.insert(data.end(), buf, buf + n);
   gzclose(in);
+  if (data.size() > kMaxFont) {
+    std::fprintf(stderr, "fontembed: %s is larger than a console font can be\n", argv[1]);
+    return 1;
+  }
 
   size_t offset = 0, height = 0, width = 8, bytesPerGlyph = 0, glyphs = 0;
   if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
@@ -46,17 +63,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontembed: %s is not an 8x16 font of 256 glyphs\n", argv[1]);
     return 1;
   }
-  FILE* out = std::fopen(argv[2], "w");
-  if (!out) {
-    std::fprintf(stderr, "fontembed: cannot write %s\n", argv[2]);
+  std::string out = std::string("// Generated from ") + argv[1] + " by fontembed.\n#include \"common/console_font.h\"\n";
+  out += "namespace zyn {\nconst uint8_t kConsoleFont8x16[4096] = {\n";
+  char hex[8];
+  for (size_t g = 0; g < 256; ++g) {
+    for (size_t r = 0; r < 16; ++r) {
+      std::snprintf(hex, sizeof hex, "0x%02x,", data[offset + g * bytesPerGlyph + r]);
+      out += hex;
+    }
+    out += "\n";
+  }
+  out += "};\n}  // namespace zyn\n";
+  try {
+    zyn::WriteWholeFile(argv[2], std::string(argv[2]) + ".tmp", out.data(), out.size());
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "fontembed: %s\n", e.what());
     return 1;
   }
-  std::fprintf(out, "// Generated from %s by fontembed.\n#include \"common/console_font.h\"\n", argv[1]);
-  std::fprintf(out, "namespace zyn {\nconst uint8_t kConsoleFont8x16[4096] = {\n");
-  for (size_t g = 0; g < 256; ++g) {
-    for (size_t r = 0; r < 16; ++r) std::fprintf(out, "0x%02x,", data[offset + g * bytesPerGlyph + r]);
-    std::fprintf(out, "\n");
-  }
-  std::fprintf(out, "};\n}  // namespace zyn\n");
-  return std::fclose(out) == 0 ? 0 : 1;
+  return 0;
 }

@@ -5,33 +5,39 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 #include "zynpack/png_read.h"
 
 namespace {
 
-bool WriteRgbaPng(const char* path, const std::vector<uint8_t>& rgba, int w, int h) {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+bool EncodeRgbaPng(const std::vector<uint8_t>& rgba, int w, int h, std::vector<uint8_t>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(fp);
     return false;
   }
-  png_init_io(png, fp);
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) png_write_row(png, rgba.data() + size_t(y) * size_t(w) * 4);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(fp) == 0;
+  return true;
 }
 
 // How much of source cell [i, i+1) the destination cell [a, b) covers.
@@ -85,8 +91,15 @@ int main(int argc, char** argv) {
       p[3] = 255;
     }
   }
-  if (!WriteRgbaPng(argv[3], rgba, size, size)) {
-    std::fprintf(stderr, "iconmake: cannot write %s\n", argv[3]);
+  std::vector<uint8_t> png;
+  if (!EncodeRgbaPng(rgba, size, size, png)) {
+    std::fprintf(stderr, "iconmake: cannot encode %s\n", argv[3]);
+    return 1;
+  }
+  try {
+    zyn::WriteWholeFile(argv[3], std::string(argv[3]) + ".tmp", png.data(), png.size());
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "iconmake: %s\n", e.what());
     return 1;
   }
   return 0;

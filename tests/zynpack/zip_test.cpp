@@ -28,6 +28,7 @@
 #include "zynpack/implode.h"
 #include "zynpack/zip.h"
 #include "support/needs.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -444,6 +445,34 @@ TEST(ZynpackFiles, ALinkAtOutIsReplacedNotWrittenThrough) {
     ASSERT_EQ(Cmd(c.cmd, c.args(here.path, out.string())), 0);
     EXPECT_EQ(ReadAll(outside.path / "victim"), elsewhere);
     EXPECT_EQ(Entries(outside.path), std::vector<std::string>{"victim"});
+    EXPECT_EQ(fs::symlink_status(out).type(), fs::file_type::regular);
+    EXPECT_GT(fs::file_size(out), 100u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out.string() + ".tmp")));
+  }
+}
+
+// The build's other tools (the icon and the embedded console font) write the
+// same one way: a link at their output or its temporary name is replaced.
+TEST(ZynpackFiles, TheBuildsToolsReplaceALinkToo) {
+  const std::string tools = std::string(ZYN_BINARY_DIR) + "/tools/";
+  const struct {
+    const char* what;
+    std::string command;  // OUT appended
+  } cases[] = {
+      {"iconmake", tools + "iconmake '" + std::string(ZYN_SOURCE_DIR) + "/data/pictures/title.png' 48 "},
+      {"fontembed", tools + "fontembed '" + std::string(ZYN_CONSOLE_FONT) + "' "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here, outside;
+    const std::vector<uint8_t> elsewhere = {'k', 'e', 'e', 'p'};
+    WriteAll(outside.path / "victim", elsewhere);
+    const fs::path out = here.path / "OUT";
+    fs::create_symlink(outside.path / "victim", out);
+    fs::create_symlink(outside.path / "victim", out.string() + ".tmp");
+    const zyn::test::ProgramRun r = zyn::test::RunProgram(c.command + "'" + out.string() + "'", here.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(outside.path / "victim"), elsewhere);
     EXPECT_EQ(fs::symlink_status(out).type(), fs::file_type::regular);
     EXPECT_GT(fs::file_size(out), 100u);
     EXPECT_FALSE(fs::exists(fs::symlink_status(out.string() + ".tmp")));
