@@ -315,6 +315,18 @@ async function insecure(browser) {
       up && await page.evaluate(() => window.isSecureContext === false), log.join(' | '));
     const said = await needs(page);
     check('...the page says that the music needs HTTPS', /HTTPS/.test(said) && /music/i.test(said), said);
+    // The note stands above the picture, never over it; put away, it gives its room back.
+    const overlap = () => page.evaluate(() => {
+      const n = document.querySelector('.needs'), c = document.getElementById('screen').getBoundingClientRect();
+      return { note: n ? n.getBoundingClientRect().bottom : 0, top: c.top, height: c.height };
+    });
+    const withNote = await overlap();
+    check('...above the picture, not over it', withNote.note > 0 && withNote.top >= withNote.note - 0.5, JSON.stringify(withNote));
+    await page.click('.needs');
+    const without = await waitFor(page, h => document.getElementById('screen').getBoundingClientRect().height > h, 3000,
+      withNote.height) && await overlap();
+    check('...and a click on it puts it away and gives the picture its room', without && without.note === 0 &&
+      without.height > withNote.height, JSON.stringify(without));
     await page.keyboard.press('s');
     await waitFor(page, () => window.zynStats.notes.length > 0, 10000);
     const notes = await page.evaluate(() => window.zynStats.notes.join(' | '));

@@ -5,15 +5,21 @@
 'use strict';
 
 (function () {
-  // A line over the picture; a click puts it away.
+  // A band above the picture, which moves down to make room for it (the page
+  // fits the picture again on 'resize'); a click puts it away.
   function say(text) {
     const box = document.createElement('div');
     box.className = 'needs';
     box.setAttribute('role', 'alert');
     box.textContent = text;
     box.title = 'click to hide';
-    box.addEventListener('click', () => box.remove());
-    (document.getElementById('stage') || document.body).appendChild(box);
+    const place = () => {
+      document.body.style.setProperty('--note', box.isConnected ? box.offsetHeight + 'px' : '0px');
+      window.dispatchEvent(new Event('resize'));
+    };
+    box.addEventListener('click', () => { box.remove(); place(); });
+    const show = () => { document.body.appendChild(box); place(); };
+    if (document.body) show(); else document.addEventListener('DOMContentLoaded', show);
   }
 
   if (location.protocol === 'file:') {

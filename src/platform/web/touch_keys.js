@@ -103,20 +103,21 @@ window.zynKeyStrip = (function () {
       return;
     }
     const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
-    const room = vh - bar.offsetHeight;
+    const note = parseFloat(getComputedStyle(document.body).getPropertyValue('--note')) || 0;  // host.js
+    const room = vh - bar.offsetHeight - note;
     const MIN_ROWS = 120, MIN_COLUMN = 180;  // the strip's least room below or beside
     let w, h, place;
     if (vh >= vw) {
       w = vw;
       h = Math.round(vw / aspect);
       if (h > room - MIN_ROWS) { h = Math.max(0, room - MIN_ROWS); w = Math.round(h * aspect); }
-      place = { left: 0, top: h, width: vw, height: room - h };
+      place = { left: 0, top: note + h, width: vw, height: room - h };
       w = vw;  // the stage spans the width; the picture in it stays centred
     } else {
       h = room;
       w = Math.round(room * aspect);
       if (w > vw - MIN_COLUMN) { w = Math.max(0, vw - MIN_COLUMN); h = Math.round(w / aspect); }
-      place = { left: w, top: 0, width: vw - w, height: room };
+      place = { left: w, top: note, width: vw - w, height: room };
       h = room;
     }
     Object.assign(stage.style, { right: 'auto', bottom: 'auto', width: w + 'px', height: h + 'px' });
