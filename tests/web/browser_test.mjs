@@ -1103,6 +1103,8 @@ const touchLayout = () => {
     picture: box(document.getElementById('screen')), strip: box(document.getElementById('keys')), bar: box(bar),
     inBar: Array.from(bar.children).filter(e => !e.hidden && e.getClientRects().length).map(e => ({ id: e.id || e.tagName, ...box(e) })),
     keys: Array.from(document.querySelectorAll('#keys button')).map(b => b.textContent),
+    status: (e => ({ text: e.textContent, cut: e.scrollWidth > e.clientWidth }))(document.getElementById('status')),
+    barScrolls: bar.scrollWidth > bar.clientWidth,
   };
 };
 const overlap = (a, b) => a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
@@ -1120,6 +1122,8 @@ function checkTouchLayout(where, got, upright) {
     placed && s.h > 0 && !overlap(s, p) && !overlap(got.bar, p), JSON.stringify({ p, s, bar: got.bar }));
   const out = got.inBar.filter(e => e.t < got.bar.t || e.b > got.bar.b || e.h > 30);
   check(`touch ${where}: the bar's labels stay inside the bar, on one line`, out.length === 0, JSON.stringify(out));
+  check(`touch ${where}: the bar needs no scrolling and its line (${got.status.text}) is whole`,
+    !got.barScrolls && !got.status.cut, JSON.stringify(got.status));
 }
 
 // The walk of walk.txt on a phone-sized page with a touch screen: every key a
