@@ -23,6 +23,7 @@
 #include "common/run_error.h"
 #include "platform/png_file.h"
 #include "platform/whole_file.h"
+#include "platform/x11_shm_image.h"
 #include "screen/canvas.h"
 #include "screen/changed_rects.h"
 
@@ -158,6 +159,7 @@ SdlDevice::SdlDevice(const std::string& title, const DisplayOptions& options, To
     XSetIOErrorExitHandler(wm.info.x11.display, &SdlDevice::OnDisplayLost, this);
     // SDL says nothing of a window destroyed from outside; X does.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    shm_ = X11ShmImage::Open(wm.info.x11.display, wm.info.x11.window);
   }
 #endif
 
@@ -178,7 +180,11 @@ SdlDevice::~SdlDevice() {
   // SDL would hide and destroy a window that is no more, and wait on the X
   // server for the window's unmapping, which never comes, or spin on a
   // connection that is dead: the process ends without it.
-  if (WindowGone()) return;
+  if (WindowGone()) {
+    if (shm_) shm_->Abandon();
+    return;
+  }
+  shm_.reset();  // while the display is still open
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -443,7 +449,7 @@ void SdlDevice::Show(const CanvasState& s) {
       const SDL_Rect r = ScaleRows(mapped_, 2 * c.y, 2 * (c.y + c.h), 2 * c.x, 2 * (c.x + c.w));
       if (r.w > 0 && r.h > 0) rects_.push_back(r);
     }
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    SendRects();
   } else {
     // The new canvas takes the place of the one last sent, which Blit compares it with.
     ComposeCanvas(s, sent_.data());
@@ -471,7 +477,7 @@ void SdlDevice::Show(const CanvasState& s) {
 void SdlDevice::Blit() {
   if (WindowGone()) return;
   if (!surface_) {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = WindowSurface();
     mapped_ = {0, 0, 0, 0};
     if (!surface_) return;
   }
@@ -493,7 +499,23 @@ void SdlDevice::Blit() {
     }
   }
   repaint_ = false;
-  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+  SendRects();
+}
+
+SDL_Surface* SdlDevice::WindowSurface() {
+  if (shm_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (SDL_Surface* s = shm_->Surface(w, h)) return s;
+    shm_.reset();  // no segment of that size: SDL's surface from now on
+  }
+  return SDL_GetWindowSurface(window_);
+}
+
+void SdlDevice::SendRects() {
+  if (rects_.empty()) return;
+  if (shm_) shm_->Send(rects_.data(), int(rects_.size()));
+  else SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
 }
 
 // Where each window column and row of the picture takes its canvas pixel from.

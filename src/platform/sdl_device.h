@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 struct _XDisplay;
 
 namespace zyn {
+
+class X11ShmImage;
 
 struct DisplayOptions {
   bool fullscreen = false;
@@ -78,6 +81,8 @@ class SdlDevice : public DeviceCore {
   static void OnDisplayLost(_XDisplay* display, void* self);
   SDL_Rect DestRect() const;
   void Blit();                  // the canvas, scaled and letterboxed, into the window
+  SDL_Surface* WindowSurface();  // what the window's pixels are written into
+  void SendRects();              // rects_ of it to the window
   void MapCanvas(const SDL_Rect& d);
   void ClearBars(const SDL_Rect& d);
   SDL_Rect ScaleRows(const SDL_Rect& d, int y0, int y1, int x0, int x1);
@@ -85,7 +90,9 @@ class SdlDevice : public DeviceCore {
 
   SDL_Window* window_ = nullptr;
   void* xDisplay_ = nullptr;  // the window's X connection, when it is on X11
-  SDL_Surface* surface_ = nullptr;  // the window's own surface; renewed on resize
+  SDL_Surface* surface_ = nullptr;  // the window's pixels; renewed on resize
+  // On X11, the window's pixels in shared memory, sent at once; else SDL's window surface.
+  std::unique_ptr<X11ShmImage> shm_;
   std::vector<int> columnMap_, rowMap_;
   SDL_Rect mapped_{0, 0, 0, 0};
   DisplayOptions options_;
