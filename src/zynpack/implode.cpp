@@ -59,34 +59,38 @@ struct Match {
   uint16_t dist;
 };
 
-// Runs job(0) .. job(count - 1) on up to one thread a core, the caller's among
-// them. Which thread runs a job changes nothing in its result; a job's
-// exception comes out here. With no thread to spare it all runs here.
+// The threads RunJobs may use: one a core.
+size_t Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Runs job(0, w) .. job(count - 1, w) on up to `threads` threads, the caller's
+// among them; w (below `threads`) tells which thread runs it, so that a job
+// may reuse what an earlier one on it left. Which thread runs a job changes
+// nothing in its result; a job's exception comes out here. With no thread to
+// spare it all runs here.
 template <typename Job>
-void RunJobs(size_t count, const Job& job) {
+void RunJobs(size_t count, size_t threads, const Job& job) {
   std::atomic<size_t> next{0};
   std::mutex failed;
   std::exception_ptr failure;
-  auto work = [&] {
+  auto work = [&](size_t worker) {
     for (size_t k; (k = next++) < count;) {
       try {
-        job(k);
+        job(k, worker);
       } catch (...) {
         std::lock_guard<std::mutex> lock(failed);
         if (!failure) failure = std::current_exception();
       }
     }
   };
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < std::min(cores, count); ++t) {
+  for (size_t t = 1; t < std::min(threads, count); ++t) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(work, t);
     } catch (const std::system_error&) {
       break;  // no more threads: the ones there take the rest
     }
   }
-  work();
+  work(0);
   for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
 }
@@ -95,10 +99,13 @@ void RunJobs(size_t count, const Job& job) {
 // The finder gives each position's front over the 8 KB window (each candidate
 // longer than all nearer ones); a trial uses those inside its window, and of
 // those in one distance bucket only the longest (the last), so at most 64.
-// The table keeps each match either window uses, three bytes a match (length,
-// distance - 1, and a bit for each window that uses it), a count a position in
-// half a byte (15: the count is a byte before the matches), and an offset
-// every 64 positions so that a reader can start anywhere.
+// The table keeps each match either window uses, nearest first, mostly in two
+// bytes: distance - 1 in 13 bits and, in 3, how much longer it is than the
+// one before (1 to 7; 7 is 8 and up, the rest in a byte after, 255 a second
+// one). Which window uses a match follows from the next one kept: the
+// matches left out between them share its buckets. A position's record
+// length is half a byte (15: two bytes before the record give it); a reader
+// starts at a chunk's first position and passes over records by their lengths.
 class MatchTable {
  public:
   static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
@@ -108,50 +115,73 @@ class MatchTable {
   // Reads one window's matches of ascending positions.
   class Reader {
    public:
-    Reader(const MatchTable& t, const Mode& m) : t_(t), bit_(m.large ? 23 : 22) {}
+    Reader(const MatchTable& t, const Mode& m) : t_(t), shift_(m.LowBits()), limit_(uint32_t(m.Window())) {}
     // The matches of position p (no smaller than the last one read) into
-    // out (room for 64), nearest first; returns how many.
+    // out (room for 65: one past the last may be written), nearest first;
+    // returns how many.
     [[gnu::always_inline]] size_t At(size_t p, Match* out) {
-      if (next_ > p || p - next_ >= 64) {
-        next_ = p & ~size_t(63);
-        off_ = t_.index_[next_ / 64];
-      }
-      for (; next_ < p; ++next_) {
-        if (next_ % kChunk == 0) off_ = 0;
-        const size_t k = t_.Count(next_);
-        off_ += k < 15 ? 3 * k : 1 + 3 * size_t(t_.chunks_[next_ / kChunk][off_]);
-      }
+      if (next_ > p) next_ = p / kChunk * kChunk;
+      for (; next_ < p; ++next_) at_ += Enter();
+      const size_t size = Enter();
       ++next_;
-      if (p % kChunk == 0) off_ = 0;
-      const uint8_t* b = t_.chunks_[p / kChunk].data() + off_;
-      size_t k = t_.Count(p);
-      if (k == 15) k = *b++, ++off_;
-      off_ += 3 * k;
+      const uint8_t* b = at_;
+      const uint8_t* const end = at_ += size;
+      if (b == end) return 0;
+      uint32_t len = 1;
+      auto take = [&] {
+        uint16_t v;
+        std::memcpy(&v, b, 2);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
+        b += 2;
+        const uint32_t step = v >> 13;
+        if (step < 7) {
+          len += step + 1;
+        } else {
+          len += 8u + *b;
+          if (*b++ == 255) len += *b++;
+        }
+        return uint32_t(v & 8191);
+      };
+      // A match is the last of its bucket when the next one kept is not in
+      // it; the 4 KB window's last bucket ends at 4096.
       size_t used = 0;
-      for (size_t j = 0; j < k; ++j, b += 3) {
-        uint32_t v;
-        std::memcpy(&v, b, 4);  // a chunk's last match has a byte after it
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-        out[used] = {uint16_t(v & 511), uint16_t((v >> 9 & 8191) + 1)};
-        used += v >> bit_ & 1;
+      uint32_t d = take();
+      while (b != end) {
+        const uint32_t l = len, next = take();
+        out[used] = {uint16_t(l), uint16_t(d + 1)};
+        used += (d >> shift_ != next >> shift_) & (d < limit_);
+        d = next;
       }
-      return used;
+      out[used] = {uint16_t(len), uint16_t(d + 1)};
+      return used + (d < limit_);
     }
 
    private:
+    // The record length of position next_, entering its chunk if it starts
+    // one and passing a long record's two length bytes.
+    size_t Enter() {
+      if (next_ % kChunk == 0) at_ = t_.chunks_[next_ / kChunk].data();
+      size_t k = t_.bytes_[next_ / 2] >> (next_ % 2 * 4) & 15;
+      if (k == 15) k = size_t(at_[0] | at_[1] << 8), at_ += 2;
+      return k;
+    }
+
     const MatchTable& t_;
-    const int bit_;
-    size_t next_ = 1, off_ = 0;  // next_ > any p: the first At seeks
+    const int shift_;       // a distance bucket's
+    const uint32_t limit_;  // the window
+    size_t next_ = SIZE_MAX;  // > any p: the first At seeks
+    const uint8_t* at_ = nullptr;  // the record of next_ once entered
   };
 
  private:
-  void FindChunk(std::span<const uint8_t> input, size_t chunk);
-  size_t Count(size_t p) const { return count_[p / 2] >> (p % 2 * 4) & 15; }
-
+  // The finder's search trees, made once a thread.
+  struct Links {
+    std::vector<int32_t> root, child;
+  };
+  void FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links);
   size_t n_;
   std::vector<std::vector<uint8_t>> chunks_;
-  std::vector<uint8_t> count_;   // matches kept a position, at most 128: position p in the low half of byte p / 2 if even
-  std::vector<uint32_t> index_;  // every 64th position: its first match's offset in its chunk
+  std::vector<uint8_t> bytes_;   // record lengths: position p in the low half of byte p / 2 if even
 };
 
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limit) {
@@ -176,9 +206,10 @@ constexpr size_t kTableWindow = 8192;
 MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
-      count_(input.size() / 2 + 1, 0),
-      index_(input.size() / 64 + 1, 0) {
-  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(input, c); });
+      bytes_(input.size() / 2 + 1, 0) {
+  const size_t threads = Cores();
+  std::vector<Links> links(threads);
+  RunJobs(chunks_.size(), threads, [&](size_t c, size_t w) { FindChunk(input, c, links[w]); });
 }
 
 // A binary tree per leading byte pair holds the window's positions, ordered
@@ -196,14 +227,17 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
 // same holds for the 4 KB window inside this one: its matches are the front's
 // nearest part. Positions older than the window are never followed, so the
 // links live in a ring of twice its size.
-void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
+void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links) {
   constexpr size_t w = kTableWindow;
   constexpr int kMaxSteps = 4096;
   constexpr int32_t kNone = -1;
   constexpr size_t kRing = 16384;  // > w
   const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
-  std::vector<int32_t> root(65536, kNone);
-  std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
+  // A position's links are set when it is added, before they are read.
+  std::vector<int32_t>& root = links.root;
+  std::vector<int32_t>& child = links.child;  // [2p]: smaller strings, [2p + 1]: larger
+  root.assign(65536, kNone);
+  child.resize(2 * kRing);
   // Position i of the window is input byte i - w; the window starts as zeros,
   // so the first chunk reads a copy of its part with them in front, the
   // others the input itself.
@@ -218,7 +252,7 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   std::vector<uint8_t>& out = chunks_[chunk];
   // Two matches a position, as text has; pages never written cost nothing,
   // so the room is given back only when much of it went unused.
-  out.reserve((to - from) * 6);
+  out.reserve((to - from) * 5);
   Match raw[kLongestMatch];  // a front's lengths rise from 2
 
   auto visit = [&](size_t i, bool record) {
@@ -264,30 +298,32 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   };
   for (size_t p = from; p < w + from; ++p) visit(p, false);
   for (size_t p = from; p < to; ++p) {
-    if (p % 64 == 0) index_[p / 64] = uint32_t(out.size());
     if (n_ - p < 2) continue;
     const size_t k = visit(w + p, true);
     if (!k) continue;
-    std::array<uint32_t, kLongestMatch> kept;
-    size_t count = 0;
+    std::array<uint8_t, 4 * kLongestMatch> record;
+    size_t size = 0, len = 1;
     for (size_t j = 0; j < k; ++j) {
       const int d = raw[j].dist - 1;
       const bool last = j + 1 == k;
       const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
       if (!small && !large) continue;
-      kept[count++] = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
+      const size_t step = raw[j].len - len;
+      len = raw[j].len;
+      const uint16_t v = uint16_t(d | std::min<size_t>(step - 1, 7) << 13);
+      record[size++] = uint8_t(v);
+      record[size++] = uint8_t(v >> 8);
+      if (step >= 8) {
+        record[size++] = uint8_t(std::min<size_t>(step - 8, 255));
+        if (step - 8 >= 255) record[size++] = uint8_t(step - 8 - 255);
+      }
     }
-    count_[p / 2] = uint8_t(count_[p / 2] | std::min<size_t>(count, 15) << (p % 2 * 4));
-    if (count >= 15) out.push_back(uint8_t(count));
-    for (size_t j = 0; j < count; ++j) {
-      out.push_back(uint8_t(kept[j]));
-      out.push_back(uint8_t(kept[j] >> 8));
-      out.push_back(uint8_t(kept[j] >> 16));
-    }
+    bytes_[p / 2] = uint8_t(bytes_[p / 2] | std::min<size_t>(size, 15) << (p % 2 * 4));
+    if (size >= 15) out.insert(out.end(), {uint8_t(size), uint8_t(size >> 8)});
+    out.insert(out.end(), record.begin(), record.begin() + long(size));
   }
-  out.push_back(0);  // for a four-byte read of the last match
-  if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
+  if (out.capacity() - out.size() > out.size() / 2) out.shrink_to_fit();
 }
 
 // A trial's reader: the matches of each ascending position.
@@ -299,7 +335,7 @@ class FrontReader {
 
  private:
   MatchTable::Reader reader_;
-  Match front_[64];
+  Match front_[65];
 };
 
 // One symbol of the parse: a literal (len 0) or a match.
@@ -398,6 +434,75 @@ Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
   return c;
 }
 
+// The way back of a shortest path: the length of the symbol that reaches each
+// position (0: a literal), kept only from the last position known to be on
+// the path. Every symbol that reaches past position i starts at one of the
+// kLongestMatch positions before it, so the path to the end passes through
+// one of them; where their ways back meet, the path before is settled, is
+// marked in the parse and forgotten. In text they meet within a few symbols,
+// so what is kept stays small; where they do not, it grows.
+class WayBack {
+ public:
+  explicit WayBack(Parse& parse) : parse_(parse), len_(size_t(1) << 13) {}
+  // The length that reaches p, the position after the last one given.
+  void Add(size_t p, uint16_t len) {
+    if (p - base_ == len_.size()) Settle(p);
+    len_[p - base_] = len;
+  }
+  // Marks the rest of the path, back from the end n.
+  void Finish(size_t n) { Trace(n, settled_); }
+
+ private:
+  size_t Step(size_t p) const {
+    const size_t len = len_[p - base_];
+    return p - (len ? len : 1);
+  }
+  void Trace(size_t from, size_t to) {
+    for (size_t p = from; p > to;) parse_.Mark(p = Step(p));
+  }
+  // All positions before i given: follows every way back from the last
+  // kLongestMatch positions at once, always the furthest on, until one is
+  // left (ways that meet go on as one; they all stay within kLongestMatch
+  // positions of each other).
+  void Settle(size_t i) {
+    std::array<uint64_t, 8> heads{};  // position % 512
+    auto bit = [&](size_t q) -> uint64_t& { return heads[q % 512 / 64]; };
+    // The furthest head at or before q.
+    auto furthest = [&](size_t q) {
+      for (;;) {
+        const uint64_t b = bit(q) & (~uint64_t(0) >> (63 - q % 64));
+        if (b) return q - q % 64 + size_t(63 - std::countl_zero(b));
+        q -= q % 64 + 1;
+      }
+    };
+    const size_t lo = std::max(settled_, i > kLongestMatch ? i - kLongestMatch : 0);
+    size_t left = i - lo;
+    for (size_t q = lo; q < i; ++q) bit(q) |= uint64_t(1) << (q % 64);
+    size_t at = furthest(i - 1);
+    while (left > 1) {
+      bit(at) &= ~(uint64_t(1) << (at % 64));
+      const size_t q = Step(at);
+      if (bit(q) >> (q % 64) & 1)
+        --left;  // two ways met
+      else
+        bit(q) |= uint64_t(1) << (q % 64);
+      at = furthest(at - 1);
+    }
+    parse_.Mark(at);
+    Trace(at, settled_);
+    settled_ = at;
+    const size_t keep = i - at;
+    std::copy(len_.begin() + long(at - base_), len_.begin() + long(i - base_), len_.begin());
+    base_ = at;
+    if (keep > len_.size() / 2) len_.resize(len_.size() * 2);
+  }
+
+  Parse& parse_;
+  std::vector<uint16_t> len_;  // position base_ + k at k
+  size_t base_ = 0;
+  size_t settled_ = 0;  // on the path, and everything before it marked
+};
+
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
 // so each match's long lengths are relaxed as one range, applied when the
@@ -405,10 +510,8 @@ Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
 //
 // A position's cost, and the length of the symbol that reaches it most
 // cheaply, change only while the walk is within a longest match of it: they
-// live in a window that slides along. Passed, a position keeps that length in
-// half a byte (15 and up, a few in a hundred: 15, the length itself in
-// `longer`); the way back
-// marks where the symbols start.
+// live in a window that slides along. Passed, a position gives that length
+// to the way back.
 Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
                               const Costs& costs) {
   const size_t n = input.size();
@@ -416,15 +519,13 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
   constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
-  constexpr size_t kSpan = 8192;
+  constexpr size_t kSpan = 2048;
   std::vector<uint64_t> cost(kSpan, kInfCost);
   std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
   size_t origin = 0;                      // the window's first position
   cost[0] = 0;
-  std::vector<uint8_t> how(n / 2 + 1, 0);             // position p in the low half of byte p / 2 if even
-  std::vector<uint16_t> longer;                        // lengths 15 and up, in order
-  uint8_t pending = 0;
-  std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
+  Parse parse(n, costs);
+  WayBack way(parse);
 
   struct Range {
     size_t from, to;  // target positions
@@ -464,18 +565,8 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       to[0] = open.front().value;
       by[0] = uint16_t(i - open.front().origin);
     }
-    if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
-    // The even position's half waits for the odd one's: one store a byte.
-    const uint8_t half = uint8_t(std::min<int>(by[0], 15));
-    if (i % 2 == 0)
-      pending = half;
-    else
-      how[i / 2] = uint8_t(pending | half << 4);
-    if (by[0] >= 15) longer.push_back(by[0]);
-    if (i == n) {
-      if (n % 2 == 0) how[n / 2] = pending;
-      break;
-    }
+    way.Add(i, by[0]);
+    if (i == n) break;
 
     const uint64_t c = to[0];
     uint64_t lc = c + costs.lit[input[i]];
@@ -519,19 +610,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       reached = last;
     }
   }
-  auto lengthAt = [&](size_t p) -> size_t {
-    auto half = [&](size_t q) { return size_t(how[q / 2] >> (q % 2 * 4) & 15); };
-    if (half(p) < 15) return half(p);
-    size_t r = longerBefore[p / 64];
-    for (size_t q = p & ~size_t(63); q < p; ++q) r += half(q) == 15;
-    return size_t(longer[r]);
-  };
-  Parse parse(n, costs);
-  for (size_t p = n; p > 0;) {
-    const size_t len = lengthAt(p);
-    p -= len ? len : 1;
-    parse.Mark(p);
-  }
+  way.Finish(n);
   return parse;
 }
 
@@ -889,14 +968,16 @@ void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, cons
   }
 }
 
+// The stream behind `head`.
 std::vector<uint8_t> Emit(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
-                          const TailFix& fix, const CodeBook& book) {
-  const size_t size = fix.size;
+                          const TailFix& fix, const CodeBook& book, std::span<const uint8_t> head) {
+  const size_t size = head.size() + fix.size;
   const Mode& m = book.mode;
   const auto lit = Reversed(book.lit, book.len.lit);
   const auto lcode = Reversed(book.lcode, book.len.len);
   const auto dcode = Reversed(book.dcode, book.len.dist);
   BitWriter w(size);
+  w.Bytes(head);
   w.Bytes(book.trees);
   WalkFinal(t, parse, fix, m, [&](size_t pos, const Sym& s) {
     if (s.len == 0) {
@@ -1036,9 +1117,13 @@ struct Plan {
   ImplodeReport info;
 };
 
-std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan) {
-  if (!plan.parse) return plan.book->trees;
-  return Emit(input, t, *plan.parse, plan.fix, *plan.book);
+// The plan's stream behind `head` (the flags word of a blob, or nothing).
+std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan,
+                           std::span<const uint8_t> head) {
+  if (plan.parse) return Emit(input, t, *plan.parse, plan.fix, *plan.book, head);
+  std::vector<uint8_t> out(head.begin(), head.end());
+  out.insert(out.end(), plan.book->trees.begin(), plan.book->trees.end());
+  return out;
 }
 
 Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
@@ -1107,20 +1192,28 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
 
 }  // namespace
 
-std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
-                                   ImplodeReport* report) {
+namespace {
+
+std::vector<uint8_t> Implode(std::span<const uint8_t> input, ImplodeSettings settings, std::span<const uint8_t> head,
+                             ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   const MatchTable t(input);
   const Plan plan = Compress(input, t, Mode{settings.largeWindow, settings.threeTrees});
   if (report) *report = plan.info;
-  return Write(input, t, plan);
+  return Write(input, t, plan, head);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
+                                   ImplodeReport* report) {
+  return Implode(input, settings, {}, report);
 }
 
 std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
-  std::vector<uint8_t> s = ImplodeStream(input, settings);
-  uint16_t f = settings.Flags();
-  s.insert(s.begin(), {uint8_t(f), uint8_t(f >> 8)});
-  return s;
+  const uint16_t f = settings.Flags();
+  const uint8_t head[] = {uint8_t(f), uint8_t(f >> 8)};
+  return Implode(input, settings, head, nullptr);
 }
 
 std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::optional<bool> largeWindow,
@@ -1137,15 +1230,16 @@ std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::option
         trials.push_back({Mode{large, three}, {}});
   // One table for all; the trials at once, the smallest written (the first of equals).
   const MatchTable t(input);
-  RunJobs(trials.size(), [&](size_t k) { trials[k].plan = Compress(input, t, trials[k].mode); });
+  RunJobs(trials.size(), Cores(), [&](size_t k, size_t) { trials[k].plan = Compress(input, t, trials[k].mode); });
   Trial* best = nullptr;
   for (Trial& trial : trials)
     if (!best || trial.plan.fix.size < best->plan.fix.size) best = &trial;
   if (report) *report = best->plan.info;
+  for (Trial& trial : trials)
+    if (&trial != best) trial.plan.parse.reset();  // the others' parses are not needed to write
   const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
-  std::vector<uint8_t> blob = Write(input, t, best->plan);
-  blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
-  return blob;
+  const uint8_t head[] = {uint8_t(f), uint8_t(f >> 8)};
+  return Write(input, t, best->plan, head);
 }
 
 }  // namespace zynpack
