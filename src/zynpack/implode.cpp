@@ -175,8 +175,12 @@ class MatchTable {
 
  private:
   // The finder's search trees, made once a thread.
+  // A tree's root is found by the first byte of its pair, then the second:
+  // only the first bytes the input has take room for the second.
   struct Links {
-    std::vector<int32_t> root, child;
+    std::array<int32_t, 256> first;  // a block of `root`, -1 before the first byte comes
+    std::vector<int32_t> root;       // blocks of 256 roots, by the second byte
+    std::vector<int32_t> child;
   };
   void FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links);
   size_t n_;
@@ -207,7 +211,10 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
       bytes_(input.size() / 2 + 1, 0) {
-  const size_t threads = Cores();
+  // A thread's links are up to 384 KB (in text about 200): at most one
+  // thread for each 256 KB of input, so that a small input's table is not
+  // outweighed by them.
+  const size_t threads = std::clamp<size_t>(input.size() >> 18, 1, Cores());
   std::vector<Links> links(threads);
   RunJobs(chunks_.size(), threads, [&](size_t c, size_t w) { FindChunk(input, c, links[w]); });
 }
@@ -234,10 +241,19 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk, Links& 
   constexpr size_t kRing = 16384;  // > w
   const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
   // A position's links are set when it is added, before they are read.
-  std::vector<int32_t>& root = links.root;
   std::vector<int32_t>& child = links.child;  // [2p]: smaller strings, [2p + 1]: larger
-  root.assign(65536, kNone);
   child.resize(2 * kRing);
+  links.first.fill(-1);
+  links.root.reserve(65536);  // pages never written cost nothing
+  links.root.clear();
+  auto root = [&](const uint8_t* at) -> int32_t& {
+    int32_t& block = links.first[at[0]];
+    if (block < 0) {
+      block = int32_t(links.root.size() / 256);
+      links.root.resize(links.root.size() + 256, kNone);
+    }
+    return links.root[size_t(block) * 256 + at[1]];
+  };
   // Position i of the window is input byte i - w; the window starts as zeros,
   // so the first chunk reads a copy of its part with them in front, the
   // others the input itself.
@@ -258,7 +274,7 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk, Links& 
   auto visit = [&](size_t i, bool record) {
     const size_t avail = std::min<size_t>(kLongestMatch, w + n_ - i);
     const uint8_t* cur = at(i);
-    int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
+    int32_t& r = root(cur);
     int32_t c = r;
     r = int32_t(i);
     int32_t* smaller = &child[2 * (i % kRing)];
@@ -392,8 +408,13 @@ struct Parse {
   std::vector<uint64_t> starts;
   Costs costs;
 
-  Parse(size_t n, const Costs& c) : starts(n / 64 + 1, 0), costs(c) { Mark(n); }
-  void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
+  // Made from the front as the path is settled, ending with Mark(n); its
+  // room is taken at once but written only as it is reached.
+  Parse(size_t n, const Costs& c) : costs(c) { starts.reserve(n / 64 + 1); }
+  void Mark(size_t p) {
+    if (p / 64 >= starts.size()) starts.resize(p / 64 + 1, 0);
+    starts[p / 64] |= uint64_t(1) << (p % 64);
+  }
   size_t Next(size_t p) const {  // the first start after p
     size_t w = (p + 1) / 64;
     uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
@@ -428,28 +449,42 @@ void Tally(Counts& c, const Sym& s, uint8_t byte, const Mode& m) {
   }
 }
 
-Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Parse& parse) {
-  Counts c;
-  Walk(parse, input.size(), t, m, [&](size_t p, const Sym& s) { return Tally(c, s, input[p], m), true; });
-  return c;
-}
 
 // The way back of a shortest path: the length of the symbol that reaches each
 // position (0: a literal), kept only from the last position known to be on
 // the path. Every symbol that reaches past position i starts at one of the
 // kLongestMatch positions before it, so the path to the end passes through
 // one of them; where their ways back meet, the path before is settled, is
-// marked in the parse and forgotten. In text they meet within a few symbols,
-// so what is kept stays small; where they do not, it grows.
+// marked in the parse, counted, and forgotten. In text they meet within a
+// few symbols, so what is kept stays small; where they do not, it grows. The
+// positions kept also keep their matches, so that a settled match's distance
+// is chosen (as Walk chooses it) without reading the table again.
 class WayBack {
  public:
-  explicit WayBack(Parse& parse) : parse_(parse), len_(size_t(1) << 13) {}
+  WayBack(Parse& parse, Counts& counts, std::span<const uint8_t> input, const Mode& m)
+      : parse_(parse),
+        counts_(counts),
+        input_(input),
+        mode_(m),
+        len_(size_t(1) << 13),
+        end_(len_.size()),
+        matches_(size_t(1) << 14) {}
   // The length that reaches p, the position after the last one given.
   void Add(size_t p, uint16_t len) {
     if (p - base_ == len_.size()) Settle(p);
     len_[p - base_] = len;
   }
-  // Marks the rest of the path, back from the end n.
+  // Room for the matches of the position last given, as the table's reader
+  // gives them; Keep(p, k) keeps the first k.
+  Match* Room() {
+    if (kept_ + 65 > matches_.size()) matches_.resize(matches_.size() * 2);
+    return matches_.data() + kept_;
+  }
+  void Keep(size_t p, size_t k) {
+    kept_ += k;
+    end_[p - base_] = uint32_t(kept_);
+  }
+  // Marks and counts the rest of the path, back from the end n.
   void Finish(size_t n) { Trace(n, settled_); }
 
  private:
@@ -458,7 +493,18 @@ class WayBack {
     return p - (len ? len : 1);
   }
   void Trace(size_t from, size_t to) {
-    for (size_t p = from; p > to;) parse_.Mark(p = Step(p));
+    for (size_t p = from; p > to;) {
+      const size_t q = Step(p);
+      parse_.Mark(q);
+      if (p - q == 1) {
+        Tally(counts_, {0, 0}, input_[q], mode_);
+      } else {
+        const Match* b = matches_.data() + (q > base_ ? end_[q - 1 - base_] : 0);
+        const Match* e = matches_.data() + end_[q - base_];
+        Tally(counts_, {uint16_t(p - q), ChosenDistance(b, e, int(p - q), parse_.costs, mode_)}, 0, mode_);
+      }
+      p = q;
+    }
   }
   // All positions before i given: follows every way back from the last
   // kLongestMatch positions at once, always the furthest on, until one is
@@ -492,13 +538,24 @@ class WayBack {
     Trace(at, settled_);
     settled_ = at;
     const size_t keep = i - at;
+    const uint32_t gone = at > base_ ? end_[at - 1 - base_] : 0;  // matches before `at`
     std::copy(len_.begin() + long(at - base_), len_.begin() + long(i - base_), len_.begin());
+    std::copy(end_.begin() + long(at - base_), end_.begin() + long(i - base_), end_.begin());
+    for (size_t k = 0; k < keep; ++k) end_[k] -= gone;
+    std::copy(matches_.begin() + gone, matches_.begin() + long(kept_), matches_.begin());
+    kept_ -= gone;
     base_ = at;
-    if (keep > len_.size() / 2) len_.resize(len_.size() * 2);
+    if (keep > len_.size() / 2) len_.resize(len_.size() * 2), end_.resize(len_.size());
   }
 
   Parse& parse_;
+  Counts& counts_;
+  const std::span<const uint8_t> input_;
+  const Mode& mode_;
   std::vector<uint16_t> len_;  // position base_ + k at k
+  std::vector<uint32_t> end_;  // ... and where its matches end in matches_
+  std::vector<Match> matches_;
+  size_t kept_ = 0;  // in matches_
   size_t base_ = 0;
   size_t settled_ = 0;  // on the path, and everything before it marked
 };
@@ -511,9 +568,9 @@ class WayBack {
 // A position's cost, and the length of the symbol that reaches it most
 // cheaply, change only while the walk is within a longest match of it: they
 // live in a window that slides along. Passed, a position gives that length
-// to the way back.
-Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
-                              const Costs& costs) {
+// to the way back, which gives the parse and its counts.
+Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Costs& costs,
+                   Counts& counts) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
@@ -525,7 +582,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   size_t origin = 0;                      // the window's first position
   cost[0] = 0;
   Parse parse(n, costs);
-  WayBack way(parse);
+  WayBack way(parse, counts, input, m);
 
   struct Range {
     size_t from, to;  // target positions
@@ -536,7 +593,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   auto dearer = [](const Range& a, const Range& b) { return a.value > b.value; };
   std::vector<Range> waiting, open;  // heaps: by start, by value
 
-  FrontReader fronts(t, m);
+  MatchTable::Reader reader(t, m);
   std::array<uint32_t, 64> dcost{};
   std::array<int, 64> cheapest{};
   for (size_t i = 0;; ++i) {
@@ -574,7 +631,11 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       to[1] = lc;
       by[1] = 0;
     }
-    auto [b, e] = fronts.At(i);
+    Match* const room = way.Room();
+    const size_t got = reader.At(i, room);
+    way.Keep(i, got);
+    const Match* b = room;
+    const Match* const e = room + got;
     while (b < e && b->len < minLen) ++b;
     const int k = int(e - b);
     if (!k) continue;
@@ -611,6 +672,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     }
   }
   way.Finish(n);
+  parse.Mark(n);
   return parse;
 }
 
@@ -1145,8 +1207,8 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
-    Parse parse = OptimalParse(input, t, m, Costs(lengths, m));
-    const Counts counts = Count(input, t, m, parse);
+    Counts counts;
+    Parse parse = OptimalParse(input, t, m, Costs(lengths, m), counts);
     lengths = ChooseAll(counts, m, false);
     CodeBook book(m, lengths);
     uint64_t bits = book.trees.size() * 8 + DataBits(counts, book);
