@@ -100,12 +100,13 @@ void RunJobs(size_t count, size_t threads, const Job& job) {
 // longer than all nearer ones); a trial uses those inside its window, and of
 // those in one distance bucket only the longest (the last), so at most 64.
 // The table keeps each match either window uses, nearest first, mostly in two
-// bytes: distance - 1 in 13 bits and, in 3, how much longer it is than the
-// one before (1 to 7; 7 is 8 and up, the rest in a byte after, 255 a second
-// one). Which window uses a match follows from the next one kept: the
-// matches left out between them share its buckets. A position's record
-// length is half a byte (15: two bytes before the record give it); a reader
-// starts at a chunk's first position and passes over records by their lengths.
+// bytes: distance - 1 in 13 bits, a bit set on a position's last match, and
+// in 2 bits how much longer it is than the one before (1 to 3; 3 is 4 and
+// up, the rest in a byte after, 255 a second one). Which window uses a match
+// follows from the next one kept: the matches left out between them share
+// its buckets. A bit a position tells whether it has any; a reader starts at
+// a chunk's first position and passes over the records before the one it
+// wants (the parse reads every position, only a walk along a parse skips).
 class MatchTable {
  public:
   static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
@@ -121,49 +122,54 @@ class MatchTable {
     // returns how many.
     [[gnu::always_inline]] size_t At(size_t p, Match* out) {
       if (next_ > p) next_ = p / kChunk * kChunk;
-      for (; next_ < p; ++next_) at_ += Enter();
-      const size_t size = Enter();
+      for (; next_ < p; ++next_)
+        if (Enter()) Pass();
+      const bool any = Enter();
       ++next_;
-      const uint8_t* b = at_;
-      const uint8_t* const end = at_ += size;
-      if (b == end) return 0;
-      uint32_t len = 1;
-      auto take = [&] {
-        uint16_t v;
-        std::memcpy(&v, b, 2);
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
-        b += 2;
-        const uint32_t step = v >> 13;
-        if (step < 7) {
-          len += step + 1;
-        } else {
-          len += 8u + *b;
-          if (*b++ == 255) len += *b++;
-        }
-        return uint32_t(v & 8191);
-      };
+      if (!any) return 0;
       // A match is the last of its bucket when the next one kept is not in
       // it; the 4 KB window's last bucket ends at 4096.
+      len_ = 1;
       size_t used = 0;
-      uint32_t d = take();
-      while (b != end) {
-        const uint32_t l = len, next = take();
+      uint32_t v = Take();
+      while (!(v >> 13 & 1)) {
+        const uint32_t d = v & 8191, l = len_;
+        v = Take();
         out[used] = {uint16_t(l), uint16_t(d + 1)};
-        used += (d >> shift_ != next >> shift_) & (d < limit_);
-        d = next;
+        used += (d >> shift_ != (v & 8191) >> shift_) & (d < limit_);
       }
-      out[used] = {uint16_t(len), uint16_t(d + 1)};
+      const uint32_t d = v & 8191;
+      out[used] = {uint16_t(len_), uint16_t(d + 1)};
       return used + (d < limit_);
     }
 
    private:
-    // The record length of position next_, entering its chunk if it starts
-    // one and passing a long record's two length bytes.
-    size_t Enter() {
+    // Whether position next_ has matches, entering its chunk if it starts one.
+    bool Enter() {
       if (next_ % kChunk == 0) at_ = t_.chunks_[next_ / kChunk].data();
-      size_t k = t_.bytes_[next_ / 2] >> (next_ % 2 * 4) & 15;
-      if (k == 15) k = size_t(at_[0] | at_[1] << 8), at_ += 2;
-      return k;
+      return t_.has_[next_ / 64] >> (next_ % 64) & 1;
+    }
+    // Passes over the record of a position that has one.
+    void Pass() {
+      for (;;) {
+        const uint8_t high = at_[1];
+        at_ += 2;
+        if (high >> 6 == 3) at_ += 1 + (*at_ == 255);
+        if (high >> 5 & 1) return;
+      }
+    }
+    // The next match's word, its length added to len_.
+    uint32_t Take() {
+      const uint32_t v = uint32_t(at_[0] | at_[1] << 8);
+      at_ += 2;
+      const uint32_t step = v >> 14;
+      if (step < 3) {
+        len_ += step + 1;
+      } else {
+        len_ += 4u + *at_;
+        if (*at_++ == 255) len_ += *at_++;
+      }
+      return v;
     }
 
     const MatchTable& t_;
@@ -171,6 +177,7 @@ class MatchTable {
     const uint32_t limit_;  // the window
     size_t next_ = SIZE_MAX;  // > any p: the first At seeks
     const uint8_t* at_ = nullptr;  // the record of next_ once entered
+    uint32_t len_ = 1;
   };
 
  private:
@@ -185,7 +192,7 @@ class MatchTable {
   void FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links);
   size_t n_;
   std::vector<std::vector<uint8_t>> chunks_;
-  std::vector<uint8_t> bytes_;   // record lengths: position p in the low half of byte p / 2 if even
+  std::vector<uint64_t> has_;  // a bit a position: it has matches
 };
 
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limit) {
@@ -210,11 +217,11 @@ constexpr size_t kTableWindow = 8192;
 MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
-      bytes_(input.size() / 2 + 1, 0) {
+      has_(input.size() / 64 + 1, 0) {
   // A thread's links are up to 384 KB (in text about 200): at most one
   // thread for each 256 KB of input, so that a small input's table is not
   // outweighed by them.
-  const size_t threads = std::clamp<size_t>(input.size() >> 18, 1, Cores());
+  const size_t threads = std::clamp<size_t>((input.size() >> 18) + 1, 1, Cores());
   std::vector<Links> links(threads);
   RunJobs(chunks_.size(), threads, [&](size_t c, size_t w) { FindChunk(input, c, links[w]); });
 }
@@ -317,27 +324,26 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk, Links& 
     if (n_ - p < 2) continue;
     const size_t k = visit(w + p, true);
     if (!k) continue;
-    std::array<uint8_t, 4 * kLongestMatch> record;
-    size_t size = 0, len = 1;
+    std::array<Match, kLongestMatch> kept;  // length, distance - 1
+    size_t count = 0;
     for (size_t j = 0; j < k; ++j) {
       const int d = raw[j].dist - 1;
       const bool last = j + 1 == k;
       const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
-      if (!small && !large) continue;
-      const size_t step = raw[j].len - len;
-      len = raw[j].len;
-      const uint16_t v = uint16_t(d | std::min<size_t>(step - 1, 7) << 13);
-      record[size++] = uint8_t(v);
-      record[size++] = uint8_t(v >> 8);
-      if (step >= 8) {
-        record[size++] = uint8_t(std::min<size_t>(step - 8, 255));
-        if (step - 8 >= 255) record[size++] = uint8_t(step - 8 - 255);
+      if (small || large) kept[count++] = {raw[j].len, uint16_t(d)};
+    }
+    has_[p / 64] |= uint64_t(1) << (p % 64);  // the last is always kept
+    for (size_t j = 0, len = 1; j < count; ++j) {
+      const size_t step = kept[j].len - len;
+      len = kept[j].len;
+      const uint16_t v = uint16_t(kept[j].dist | size_t(j + 1 == count) << 13 | std::min<size_t>(step - 1, 3) << 14);
+      out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
+      if (step >= 4) {
+        out.push_back(uint8_t(std::min<size_t>(step - 4, 255)));
+        if (step - 4 >= 255) out.push_back(uint8_t(step - 4 - 255));
       }
     }
-    bytes_[p / 2] = uint8_t(bytes_[p / 2] | std::min<size_t>(size, 15) << (p % 2 * 4));
-    if (size >= 15) out.insert(out.end(), {uint8_t(size), uint8_t(size >> 8)});
-    out.insert(out.end(), record.begin(), record.begin() + long(size));
   }
   if (out.capacity() - out.size() > out.size() / 2) out.shrink_to_fit();
 }
@@ -411,10 +417,10 @@ struct Parse {
   // Made from the front as the path is settled, ending with Mark(n); its
   // room is taken at once but written only as it is reached.
   Parse(size_t n, const Costs& c) : costs(c) { starts.reserve(n / 64 + 1); }
-  void Mark(size_t p) {
+  void Reach(size_t p) {  // before marking p or below
     if (p / 64 >= starts.size()) starts.resize(p / 64 + 1, 0);
-    starts[p / 64] |= uint64_t(1) << (p % 64);
   }
+  void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
   size_t Next(size_t p) const {  // the first start after p
     size_t w = (p + 1) / 64;
     uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
@@ -466,18 +472,18 @@ class WayBack {
         counts_(counts),
         input_(input),
         mode_(m),
-        len_(size_t(1) << 13),
+        len_(size_t(1) << 12),
         end_(len_.size()),
-        matches_(size_t(1) << 14) {}
+        matches_(size_t(1) << 13) {}
   // The length that reaches p, the position after the last one given.
   void Add(size_t p, uint16_t len) {
-    if (p - base_ == len_.size()) Settle(p);
+    if (p - base_ == span_) Settle(p);
     len_[p - base_] = len;
   }
   // Room for the matches of the position last given, as the table's reader
   // gives them; Keep(p, k) keeps the first k.
   Match* Room() {
-    if (kept_ + 65 > matches_.size()) matches_.resize(matches_.size() * 2);
+    if (kept_ + 65 > room_) matches_.resize(room_ *= 2);
     return matches_.data() + kept_;
   }
   void Keep(size_t p, size_t k) {
@@ -493,6 +499,7 @@ class WayBack {
     return p - (len ? len : 1);
   }
   void Trace(size_t from, size_t to) {
+    parse_.Reach(from);
     for (size_t p = from; p > to;) {
       const size_t q = Step(p);
       parse_.Mark(q);
@@ -534,6 +541,7 @@ class WayBack {
         bit(q) |= uint64_t(1) << (q % 64);
       at = furthest(at - 1);
     }
+    parse_.Reach(at);
     parse_.Mark(at);
     Trace(at, settled_);
     settled_ = at;
@@ -545,7 +553,7 @@ class WayBack {
     std::copy(matches_.begin() + gone, matches_.begin() + long(kept_), matches_.begin());
     kept_ -= gone;
     base_ = at;
-    if (keep > len_.size() / 2) len_.resize(len_.size() * 2), end_.resize(len_.size());
+    if (keep > span_ / 2) len_.resize(span_ *= 2), end_.resize(span_);
   }
 
   Parse& parse_;
@@ -555,6 +563,7 @@ class WayBack {
   std::vector<uint16_t> len_;  // position base_ + k at k
   std::vector<uint32_t> end_;  // ... and where its matches end in matches_
   std::vector<Match> matches_;
+  size_t span_ = len_.size(), room_ = matches_.size();
   size_t kept_ = 0;  // in matches_
   size_t base_ = 0;
   size_t settled_ = 0;  // on the path, and everything before it marked
@@ -575,6 +584,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
+  const int low = m.LowBits();
   constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
   constexpr size_t kSpan = 2048;
   std::vector<uint64_t> cost(kSpan, kInfCost);
@@ -641,7 +651,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     if (!k) continue;
     // cheapest[j]: the cheapest distance among matches j..k-1, all of which
     // reach at least as far as match j.
-    for (int j = 0; j < k; ++j) dcost[size_t(j)] = costs.dist[size_t(DistanceBucket(b[j].dist, m))];
+    for (int j = 0; j < k; ++j) dcost[size_t(j)] = costs.dist[size_t(b[j].dist - 1) >> low];
     cheapest[size_t(k - 1)] = k - 1;
     for (int j = k - 2; j >= 0; --j)
       cheapest[size_t(j)] =
@@ -672,6 +682,7 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     }
   }
   way.Finish(n);
+  parse.Reach(n);
   parse.Mark(n);
   return parse;
 }
