@@ -421,6 +421,12 @@ struct Parse {
     if (p / 64 >= starts.size()) starts.resize(p / 64 + 1, 0);
   }
   void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
+  size_t Prev(size_t p) const {  // the last start before p (> 0)
+    size_t w = (p - 1) / 64;
+    uint64_t bits = starts[w] & (~uint64_t(0) >> (63 - (p - 1) % 64));
+    while (!bits) bits = starts[--w];
+    return w * 64 + size_t(63 - std::countl_zero(bits));
+  }
   size_t Next(size_t p) const {  // the first start after p
     size_t w = (p + 1) / 64;
     uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
@@ -429,12 +435,12 @@ struct Parse {
   }
 };
 
-// Calls f(pos, symbol) for the parse's symbols that start before `stop`, in
-// order, until f returns false.
+// Calls f(pos, symbol) for the parse's symbols from the one at `from` to those
+// that start before `stop`, in order, until f returns false.
 template <typename F>
-void Walk(const Parse& parse, size_t stop, const MatchTable& t, const Mode& m, F f) {
+void Walk(const Parse& parse, size_t from, size_t stop, const MatchTable& t, const Mode& m, F f) {
   FrontReader fronts(t, m);
-  for (size_t p = 0; p < stop;) {
+  for (size_t p = from; p < stop;) {
     const size_t q = parse.Next(p);
     Sym s{0, 0};
     if (q - p > 1) {
@@ -1033,7 +1039,7 @@ struct TailFix {
 
 template <typename F>
 void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, const Mode& m, F f) {
-  Walk(parse, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
+  Walk(parse, 0, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
   size_t pos = fix.start;
   for (const Sym& s : fix.tail) {
     f(pos, s);
@@ -1086,26 +1092,23 @@ size_t EndRuleSize(uint64_t prevEnd, uint64_t end, bool first) {
 
 // Re-parses the last few input bytes so that the stream ends by the end rule
 // with the fewest bytes, keeping the code book.
-TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
+TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse, const Counts& counts,
                 const CodeBook& book) {
   const size_t n = input.size();
   const Mode& m = book.mode;
   constexpr size_t kTail = 40;
-  // Keep the parse up to a symbol boundary at or before n - kTail; on to
-  // the end for where the whole of it ends.
-  size_t start = 0;
-  uint64_t base = book.trees.size() * 8, prev = 0, end = base;
-  Walk(parse, n, t, m, [&](size_t pos, const Sym& s) {
-    const size_t len = s.len ? s.len : 1;
-    const uint32_t bits = book.Bits(s, input[pos]);
-    if (pos + len + kTail <= n) {
-      base += bits;
-      start = pos + len;
-    }
-    prev = end;
-    end += bits;
+  // Keep the parse up to its last symbol boundary at or before n - kTail.
+  // The whole parse ends where its counts say; the bits before `start` are
+  // those less the ones of the symbols after it, and the last of these
+  // ends where the one before the end does.
+  const size_t start = n > kTail ? parse.Prev(n - kTail + 1) : 0;
+  const uint64_t end = book.trees.size() * 8 + DataBits(counts, book);
+  uint64_t base = end, last = 0;
+  Walk(parse, start, n, t, m, [&](size_t pos, const Sym& s) {
+    base -= last = book.Bits(s, input[pos]);
     return true;
   });
+  const uint64_t prev = end - last;
   // Shortest paths from `start` with the bit offset mod 8 as part of the state.
   struct State {
     uint32_t bits = kInf;
@@ -1235,7 +1238,7 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
 
   const Lengths bestLengths = ChooseAll(bestCounts, m, true);
   CodeBook book(m, bestLengths);
-  TailFix fix = FixTail(input, t, *best, book);
+  TailFix fix = FixTail(input, t, *best, bestCounts, book);
   info.endingRecoded = EndRuleSize(fix.keptEnds.first, fix.keptEnds.second, best->Next(0) == n) == 0;
   if (!fix.size) {
     // Only a short literal code can end a stream badly. Give the last byte a
@@ -1249,7 +1252,7 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
       if (l.lit[size_t(s)] >= 8 && (swap < 0 || c.lit[size_t(s)] < c.lit[size_t(swap)])) swap = s;
     std::swap(l.lit[x], l.lit[size_t(swap)]);
     book = CodeBook(m, l);
-    fix = FixTail(input, t, *best, book);
+    fix = FixTail(input, t, *best, bestCounts, book);
     info.literalLengthened = true;
   }
   auto [prev, end] = LastEnds(input, fix, book);
