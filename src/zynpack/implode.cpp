@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kMaxBits = 16;
 constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max() / 2;
-constexpr uint64_t kInfCost = std::numeric_limits<uint64_t>::max() / 2;
 // Positions are 32-bit in the match finder.
 constexpr size_t kLargestInput = size_t(512) << 20;
 
@@ -593,10 +592,16 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   const int low = m.LowBits();
   constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
   constexpr size_t kSpan = 2048;
-  std::vector<uint64_t> cost(kSpan, kInfCost);
-  std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
-  size_t origin = 0;                      // the window's first position
-  cost[0] = 0;
+  // A position's cost and the length that reaches it (0: a literal) in one
+  // word, cost << 16 | length: a candidate of cost x beats one of cost y
+  // exactly when (x << 16 | 0xFFFF) < (y << 16 | its length), so ties keep
+  // the first found, as they would kept apart.
+  constexpr uint64_t kNone = ~uint64_t(0);
+  std::vector<uint64_t> reach(kSpan, kNone);
+  size_t origin = 0;  // the window's first position
+  reach[0] = 0;
+  std::array<uint64_t, kLongestMatch + 1> lenKey{};
+  for (int len = minLen; len <= maxLen; ++len) lenKey[size_t(len)] = uint64_t(costs.len[size_t(len)]) << 16 | uint64_t(len);
   Parse parse(n, costs);
   WayBack way(parse, counts, input, m);
 
@@ -616,14 +621,11 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     if (i - origin + kLive > kSpan) {
       // Slide: what follows i (all symbols before i reach at most i + kLive - 2) to the front.
       const long keep = long(kSpan - (i - origin));
-      std::copy(cost.end() - keep, cost.end(), cost.begin());
       std::copy(reach.end() - keep, reach.end(), reach.begin());
-      std::fill(cost.begin() + keep, cost.end(), kInfCost);
-      std::fill(reach.begin() + keep, reach.end(), uint16_t(0));
+      std::fill(reach.begin() + keep, reach.end(), kNone);
       origin = i;
     }
-    uint64_t* const to = cost.data() + (i - origin);
-    uint16_t* const by = reach.data() + (i - origin);
+    uint64_t* const to = reach.data() + (i - origin);
     while (!waiting.empty() && waiting.front().from <= i) {
       std::pop_heap(waiting.begin(), waiting.end(), laterStart);
       open.push_back(waiting.back());
@@ -634,19 +636,14 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       std::pop_heap(open.begin(), open.end(), dearer);
       open.pop_back();
     }
-    if (!open.empty() && open.front().value < to[0]) {
-      to[0] = open.front().value;
-      by[0] = uint16_t(i - open.front().origin);
-    }
-    way.Add(i, by[0]);
+    if (!open.empty() && (open.front().value << 16 | 0xFFFF) < to[0])
+      to[0] = open.front().value << 16 | (i - open.front().origin);
+    way.Add(i, uint16_t(to[0]));
     if (i == n) break;
 
-    const uint64_t c = to[0];
-    uint64_t lc = c + costs.lit[input[i]];
-    if (lc < to[1]) {
-      to[1] = lc;
-      by[1] = 0;
-    }
+    const uint64_t c = to[0] >> 16;
+    const uint64_t lc = (c + costs.lit[input[i]]) << 16;
+    if ((lc | 0xFFFF) < to[1]) to[1] = lc;
     Match* const room = way.Room();
     const size_t got = reader.At(i, room);
     way.Keep(i, got);
@@ -667,13 +664,11 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     // The lengths up to match j's take its cheapest distance.
     for (int j = 0, len = minLen; len <= single; ++j) {
       const int top = std::min<int>(b[j].len, single);
-      const uint64_t base = c + dcost[size_t(cheapest[size_t(j)])];
+      const uint64_t base = (c + dcost[size_t(cheapest[size_t(j)])]) << 16;
       for (; len <= top; ++len) {
         // Without branches: which wins is as good as random.
-        const uint64_t mc = base + costs.len[size_t(len)];
-        const bool better = mc < to[len];
-        to[len] = better ? mc : to[len];
-        by[len] = better ? uint16_t(len) : by[len];
+        const uint64_t mc = base + lenKey[size_t(len)];
+        to[len] = (mc | 0xFFFF) < to[len] ? mc : to[len];
       }
     }
     // Long lengths: one range per match, the lengths it is the first to reach.
