@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kMaxBits = 16;
 constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max() / 2;
-constexpr uint64_t kInfCost = std::numeric_limits<uint64_t>::max() / 2;
 // Positions are 32-bit in the match finder.
 constexpr size_t kLargestInput = size_t(512) << 20;
 
@@ -59,34 +58,38 @@ struct Match {
   uint16_t dist;
 };
 
-// Runs job(0) .. job(count - 1) on up to one thread a core, the caller's among
-// them. Which thread runs a job changes nothing in its result; a job's
-// exception comes out here. With no thread to spare it all runs here.
+// The threads RunJobs may use: one a core.
+size_t Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Runs job(0, w) .. job(count - 1, w) on up to `threads` threads, the caller's
+// among them; w (below `threads`) tells which thread runs it, so that a job
+// may reuse what an earlier one on it left. Which thread runs a job changes
+// nothing in its result; a job's exception comes out here. With no thread to
+// spare it all runs here.
 template <typename Job>
-void RunJobs(size_t count, const Job& job) {
+void RunJobs(size_t count, size_t threads, const Job& job) {
   std::atomic<size_t> next{0};
   std::mutex failed;
   std::exception_ptr failure;
-  auto work = [&] {
+  auto work = [&](size_t worker) {
     for (size_t k; (k = next++) < count;) {
       try {
-        job(k);
+        job(k, worker);
       } catch (...) {
         std::lock_guard<std::mutex> lock(failed);
         if (!failure) failure = std::current_exception();
       }
     }
   };
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < std::min(cores, count); ++t) {
+  for (size_t t = 1; t < std::min(threads, count); ++t) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(work, t);
     } catch (const std::system_error&) {
       break;  // no more threads: the ones there take the rest
     }
   }
-  work();
+  work(0);
   for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
 }
@@ -95,10 +98,14 @@ void RunJobs(size_t count, const Job& job) {
 // The finder gives each position's front over the 8 KB window (each candidate
 // longer than all nearer ones); a trial uses those inside its window, and of
 // those in one distance bucket only the longest (the last), so at most 64.
-// The table keeps each match either window uses, three bytes a match (length,
-// distance - 1, and a bit for each window that uses it), a count a position in
-// half a byte (15: the count is a byte before the matches), and an offset
-// every 64 positions so that a reader can start anywhere.
+// The table keeps each match either window uses, nearest first, mostly in two
+// bytes: distance - 1 in 13 bits, a bit set on a position's last match, and
+// in 2 bits how much longer it is than the one before (1 to 3; 3 is 4 and
+// up, the rest in a byte after, 255 a second one). Which window uses a match
+// follows from the next one kept: the matches left out between them share
+// its buckets. A bit a position tells whether it has any; a reader starts at
+// a chunk's first position and passes over the records before the one it
+// wants (the parse reads every position, only a walk along a parse skips).
 class MatchTable {
  public:
   static constexpr size_t kChunk = size_t(1) << 16;  // positions found together, a multiple of 64
@@ -108,50 +115,83 @@ class MatchTable {
   // Reads one window's matches of ascending positions.
   class Reader {
    public:
-    Reader(const MatchTable& t, const Mode& m) : t_(t), bit_(m.large ? 23 : 22) {}
+    Reader(const MatchTable& t, const Mode& m) : t_(t), shift_(m.LowBits()), limit_(uint32_t(m.Window())) {}
     // The matches of position p (no smaller than the last one read) into
-    // out (room for 64), nearest first; returns how many.
+    // out (room for 65: one past the last may be written), nearest first;
+    // returns how many.
     [[gnu::always_inline]] size_t At(size_t p, Match* out) {
-      if (next_ > p || p - next_ >= 64) {
-        next_ = p & ~size_t(63);
-        off_ = t_.index_[next_ / 64];
-      }
-      for (; next_ < p; ++next_) {
-        if (next_ % kChunk == 0) off_ = 0;
-        const size_t k = t_.Count(next_);
-        off_ += k < 15 ? 3 * k : 1 + 3 * size_t(t_.chunks_[next_ / kChunk][off_]);
-      }
+      if (next_ > p) next_ = p / kChunk * kChunk;
+      for (; next_ < p; ++next_)
+        if (Enter()) Pass();
+      const bool any = Enter();
       ++next_;
-      if (p % kChunk == 0) off_ = 0;
-      const uint8_t* b = t_.chunks_[p / kChunk].data() + off_;
-      size_t k = t_.Count(p);
-      if (k == 15) k = *b++, ++off_;
-      off_ += 3 * k;
+      if (!any) return 0;
+      // A match is the last of its bucket when the next one kept is not in
+      // it; the 4 KB window's last bucket ends at 4096.
+      len_ = 1;
       size_t used = 0;
-      for (size_t j = 0; j < k; ++j, b += 3) {
-        uint32_t v;
-        std::memcpy(&v, b, 4);  // a chunk's last match has a byte after it
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-        out[used] = {uint16_t(v & 511), uint16_t((v >> 9 & 8191) + 1)};
-        used += v >> bit_ & 1;
+      uint32_t v = Take();
+      while (!(v >> 13 & 1)) {
+        const uint32_t d = v & 8191, l = len_;
+        v = Take();
+        out[used] = {uint16_t(l), uint16_t(d + 1)};
+        used += (d >> shift_ != (v & 8191) >> shift_) & (d < limit_);
       }
-      return used;
+      const uint32_t d = v & 8191;
+      out[used] = {uint16_t(len_), uint16_t(d + 1)};
+      return used + (d < limit_);
     }
 
    private:
+    // Whether position next_ has matches, entering its chunk if it starts one.
+    bool Enter() {
+      if (next_ % kChunk == 0) at_ = t_.chunks_[next_ / kChunk].data();
+      return t_.has_[next_ / 64] >> (next_ % 64) & 1;
+    }
+    // Passes over the record of a position that has one.
+    void Pass() {
+      for (;;) {
+        const uint8_t high = at_[1];
+        at_ += 2;
+        if (high >> 6 == 3) at_ += 1 + (*at_ == 255);
+        if (high >> 5 & 1) return;
+      }
+    }
+    // The next match's word, its length added to len_.
+    uint32_t Take() {
+      const uint32_t v = uint32_t(at_[0] | at_[1] << 8);
+      at_ += 2;
+      const uint32_t step = v >> 14;
+      if (step < 3) {
+        len_ += step + 1;
+      } else {
+        len_ += 4u + *at_;
+        if (*at_++ == 255) len_ += *at_++;
+      }
+      return v;
+    }
+
     const MatchTable& t_;
-    const int bit_;
-    size_t next_ = 1, off_ = 0;  // next_ > any p: the first At seeks
+    const int shift_;       // a distance bucket's
+    const uint32_t limit_;  // the window
+    size_t next_ = SIZE_MAX;  // > any p: the first At seeks
+    const uint8_t* at_ = nullptr;  // the record of next_ once entered
+    uint32_t len_ = 1;
   };
 
  private:
-  void FindChunk(std::span<const uint8_t> input, size_t chunk);
-  size_t Count(size_t p) const { return count_[p / 2] >> (p % 2 * 4) & 15; }
-
+  // The finder's search trees, made once a thread.
+  // A tree's root is found by the first byte of its pair, then the second:
+  // only the first bytes the input has take room for the second.
+  struct Links {
+    std::array<int32_t, 256> first;  // a block of `root`, -1 before the first byte comes
+    std::vector<int32_t> root;       // blocks of 256 roots, by the second byte
+    std::vector<int32_t> child;
+  };
+  void FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links);
   size_t n_;
   std::vector<std::vector<uint8_t>> chunks_;
-  std::vector<uint8_t> count_;   // matches kept a position, at most 128: position p in the low half of byte p / 2 if even
-  std::vector<uint32_t> index_;  // every 64th position: its first match's offset in its chunk
+  std::vector<uint64_t> has_;  // a bit a position: it has matches
 };
 
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t from, size_t limit) {
@@ -176,9 +216,13 @@ constexpr size_t kTableWindow = 8192;
 MatchTable::MatchTable(std::span<const uint8_t> input)
     : n_(input.size()),
       chunks_((input.size() + kChunk - 1) / kChunk),
-      count_(input.size() / 2 + 1, 0),
-      index_(input.size() / 64 + 1, 0) {
-  RunJobs(chunks_.size(), [&](size_t c) { FindChunk(input, c); });
+      has_(input.size() / 64 + 1, 0) {
+  // A thread's links are up to 384 KB (in text about 200): at most one
+  // thread for each 256 KB of input, so that a small input's table is not
+  // outweighed by them.
+  const size_t threads = std::clamp<size_t>((input.size() >> 18) + 1, 1, Cores());
+  std::vector<Links> links(threads);
+  RunJobs(chunks_.size(), threads, [&](size_t c, size_t w) { FindChunk(input, c, links[w]); });
 }
 
 // A binary tree per leading byte pair holds the window's positions, ordered
@@ -196,14 +240,26 @@ MatchTable::MatchTable(std::span<const uint8_t> input)
 // same holds for the 4 KB window inside this one: its matches are the front's
 // nearest part. Positions older than the window are never followed, so the
 // links live in a ring of twice its size.
-void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
+void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk, Links& links) {
   constexpr size_t w = kTableWindow;
   constexpr int kMaxSteps = 4096;
   constexpr int32_t kNone = -1;
   constexpr size_t kRing = 16384;  // > w
   const size_t from = chunk * kChunk, to = std::min(n_, from + kChunk);  // input positions
-  std::vector<int32_t> root(65536, kNone);
-  std::vector<int32_t> child(2 * kRing);  // [2p]: smaller strings, [2p + 1]: larger
+  // A position's links are set when it is added, before they are read.
+  std::vector<int32_t>& child = links.child;  // [2p]: smaller strings, [2p + 1]: larger
+  child.resize(2 * kRing);
+  links.first.fill(-1);
+  links.root.reserve(65536);  // pages never written cost nothing
+  links.root.clear();
+  auto root = [&](const uint8_t* at) -> int32_t& {
+    int32_t& block = links.first[at[0]];
+    if (block < 0) {
+      block = int32_t(links.root.size() / 256);
+      links.root.resize(links.root.size() + 256, kNone);
+    }
+    return links.root[size_t(block) * 256 + at[1]];
+  };
   // Position i of the window is input byte i - w; the window starts as zeros,
   // so the first chunk reads a copy of its part with them in front, the
   // others the input itself.
@@ -218,13 +274,13 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   std::vector<uint8_t>& out = chunks_[chunk];
   // Two matches a position, as text has; pages never written cost nothing,
   // so the room is given back only when much of it went unused.
-  out.reserve((to - from) * 6);
+  out.reserve((to - from) * 5);
   Match raw[kLongestMatch];  // a front's lengths rise from 2
 
   auto visit = [&](size_t i, bool record) {
     const size_t avail = std::min<size_t>(kLongestMatch, w + n_ - i);
     const uint8_t* cur = at(i);
-    int32_t& r = root[size_t(cur[0]) | size_t(cur[1]) << 8];
+    int32_t& r = root(cur);
     int32_t c = r;
     r = int32_t(i);
     int32_t* smaller = &child[2 * (i % kRing)];
@@ -264,30 +320,31 @@ void MatchTable::FindChunk(std::span<const uint8_t> input, size_t chunk) {
   };
   for (size_t p = from; p < w + from; ++p) visit(p, false);
   for (size_t p = from; p < to; ++p) {
-    if (p % 64 == 0) index_[p / 64] = uint32_t(out.size());
     if (n_ - p < 2) continue;
     const size_t k = visit(w + p, true);
     if (!k) continue;
-    std::array<uint32_t, kLongestMatch> kept;
+    std::array<Match, kLongestMatch> kept;  // length, distance - 1
     size_t count = 0;
     for (size_t j = 0; j < k; ++j) {
       const int d = raw[j].dist - 1;
       const bool last = j + 1 == k;
       const bool small = d < 4096 && (last || raw[j + 1].dist > 4096 || d >> 6 != (raw[j + 1].dist - 1) >> 6);
       const bool large = last || d >> 7 != (raw[j + 1].dist - 1) >> 7;
-      if (!small && !large) continue;
-      kept[count++] = uint32_t(raw[j].len) | uint32_t(d) << 9 | uint32_t(small) << 22 | uint32_t(large) << 23;
+      if (small || large) kept[count++] = {raw[j].len, uint16_t(d)};
     }
-    count_[p / 2] = uint8_t(count_[p / 2] | std::min<size_t>(count, 15) << (p % 2 * 4));
-    if (count >= 15) out.push_back(uint8_t(count));
-    for (size_t j = 0; j < count; ++j) {
-      out.push_back(uint8_t(kept[j]));
-      out.push_back(uint8_t(kept[j] >> 8));
-      out.push_back(uint8_t(kept[j] >> 16));
+    has_[p / 64] |= uint64_t(1) << (p % 64);  // the last is always kept
+    for (size_t j = 0, len = 1; j < count; ++j) {
+      const size_t step = kept[j].len - len;
+      len = kept[j].len;
+      const uint16_t v = uint16_t(kept[j].dist | size_t(j + 1 == count) << 13 | std::min<size_t>(step - 1, 3) << 14);
+      out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
+      if (step >= 4) {
+        out.push_back(uint8_t(std::min<size_t>(step - 4, 255)));
+        if (step - 4 >= 255) out.push_back(uint8_t(step - 4 - 255));
+      }
     }
   }
-  out.push_back(0);  // for a four-byte read of the last match
-  if (out.capacity() - out.size() > out.size() / 4) out.shrink_to_fit();
+  if (out.capacity() - out.size() > out.size() / 2) out.shrink_to_fit();
 }
 
 // A trial's reader: the matches of each ascending position.
@@ -299,7 +356,7 @@ class FrontReader {
 
  private:
   MatchTable::Reader reader_;
-  Match front_[64];
+  Match front_[65];
 };
 
 // One symbol of the parse: a literal (len 0) or a match.
@@ -356,8 +413,19 @@ struct Parse {
   std::vector<uint64_t> starts;
   Costs costs;
 
-  Parse(size_t n, const Costs& c) : starts(n / 64 + 1, 0), costs(c) { Mark(n); }
+  // Made from the front as the path is settled, ending with Mark(n); its
+  // room is taken at once but written only as it is reached.
+  Parse(size_t n, const Costs& c) : costs(c) { starts.reserve(n / 64 + 1); }
+  void Reach(size_t p) {  // before marking p or below
+    if (p / 64 >= starts.size()) starts.resize(p / 64 + 1, 0);
+  }
   void Mark(size_t p) { starts[p / 64] |= uint64_t(1) << (p % 64); }
+  size_t Prev(size_t p) const {  // the last start before p (> 0)
+    size_t w = (p - 1) / 64;
+    uint64_t bits = starts[w] & (~uint64_t(0) >> (63 - (p - 1) % 64));
+    while (!bits) bits = starts[--w];
+    return w * 64 + size_t(63 - std::countl_zero(bits));
+  }
   size_t Next(size_t p) const {  // the first start after p
     size_t w = (p + 1) / 64;
     uint64_t bits = starts[w] & (~uint64_t(0) << ((p + 1) % 64));
@@ -366,12 +434,12 @@ struct Parse {
   }
 };
 
-// Calls f(pos, symbol) for the parse's symbols that start before `stop`, in
-// order, until f returns false.
+// Calls f(pos, symbol) for the parse's symbols from the one at `from` to those
+// that start before `stop`, in order, until f returns false.
 template <typename F>
-void Walk(const Parse& parse, size_t stop, const MatchTable& t, const Mode& m, F f) {
+void Walk(const Parse& parse, size_t from, size_t stop, const MatchTable& t, const Mode& m, F f) {
   FrontReader fronts(t, m);
-  for (size_t p = 0; p < stop;) {
+  for (size_t p = from; p < stop;) {
     const size_t q = parse.Next(p);
     Sym s{0, 0};
     if (q - p > 1) {
@@ -392,11 +460,119 @@ void Tally(Counts& c, const Sym& s, uint8_t byte, const Mode& m) {
   }
 }
 
-Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Parse& parse) {
-  Counts c;
-  Walk(parse, input.size(), t, m, [&](size_t p, const Sym& s) { return Tally(c, s, input[p], m), true; });
-  return c;
-}
+
+// The way back of a shortest path: the length of the symbol that reaches each
+// position (0: a literal), kept only from the last position known to be on
+// the path. Every symbol that reaches past position i starts at one of the
+// kLongestMatch positions before it, so the path to the end passes through
+// one of them; where their ways back meet, the path before is settled, is
+// marked in the parse, counted, and forgotten. In text they meet within a
+// few symbols, so what is kept stays small; where they do not, it grows. The
+// positions kept also keep their matches, so that a settled match's distance
+// is chosen (as Walk chooses it) without reading the table again.
+class WayBack {
+ public:
+  WayBack(Parse& parse, Counts& counts, std::span<const uint8_t> input, const Mode& m)
+      : parse_(parse),
+        counts_(counts),
+        input_(input),
+        mode_(m),
+        len_(size_t(1) << 12),
+        end_(len_.size()),
+        matches_(size_t(1) << 13) {}
+  // The length that reaches p, the position after the last one given.
+  void Add(size_t p, uint16_t len) {
+    if (p - base_ == span_) Settle(p);
+    len_[p - base_] = len;
+  }
+  // Room for the matches of the position last given, as the table's reader
+  // gives them; Keep(p, k) keeps the first k.
+  Match* Room() {
+    if (kept_ + 65 > room_) matches_.resize(room_ *= 2);
+    return matches_.data() + kept_;
+  }
+  void Keep(size_t p, size_t k) {
+    kept_ += k;
+    end_[p - base_] = uint32_t(kept_);
+  }
+  // Marks and counts the rest of the path, back from the end n.
+  void Finish(size_t n) { Trace(n, settled_); }
+
+ private:
+  size_t Step(size_t p) const {
+    const size_t len = len_[p - base_];
+    return p - (len ? len : 1);
+  }
+  void Trace(size_t from, size_t to) {
+    parse_.Reach(from);
+    for (size_t p = from; p > to;) {
+      const size_t q = Step(p);
+      parse_.Mark(q);
+      if (p - q == 1) {
+        Tally(counts_, {0, 0}, input_[q], mode_);
+      } else {
+        const Match* b = matches_.data() + (q > base_ ? end_[q - 1 - base_] : 0);
+        const Match* e = matches_.data() + end_[q - base_];
+        Tally(counts_, {uint16_t(p - q), ChosenDistance(b, e, int(p - q), parse_.costs, mode_)}, 0, mode_);
+      }
+      p = q;
+    }
+  }
+  // All positions before i given: follows every way back from the last
+  // kLongestMatch positions at once, always the furthest on, until one is
+  // left (ways that meet go on as one; they all stay within kLongestMatch
+  // positions of each other).
+  void Settle(size_t i) {
+    std::array<uint64_t, 8> heads{};  // position % 512
+    auto bit = [&](size_t q) -> uint64_t& { return heads[q % 512 / 64]; };
+    // The furthest head at or before q.
+    auto furthest = [&](size_t q) {
+      for (;;) {
+        const uint64_t b = bit(q) & (~uint64_t(0) >> (63 - q % 64));
+        if (b) return q - q % 64 + size_t(63 - std::countl_zero(b));
+        q -= q % 64 + 1;
+      }
+    };
+    const size_t lo = std::max(settled_, i > kLongestMatch ? i - kLongestMatch : 0);
+    size_t left = i - lo;
+    for (size_t q = lo; q < i; ++q) bit(q) |= uint64_t(1) << (q % 64);
+    size_t at = furthest(i - 1);
+    while (left > 1) {
+      bit(at) &= ~(uint64_t(1) << (at % 64));
+      const size_t q = Step(at);
+      if (bit(q) >> (q % 64) & 1)
+        --left;  // two ways met
+      else
+        bit(q) |= uint64_t(1) << (q % 64);
+      at = furthest(at - 1);
+    }
+    parse_.Reach(at);
+    parse_.Mark(at);
+    Trace(at, settled_);
+    settled_ = at;
+    const size_t keep = i - at;
+    const uint32_t gone = at > base_ ? end_[at - 1 - base_] : 0;  // matches before `at`
+    std::copy(len_.begin() + long(at - base_), len_.begin() + long(i - base_), len_.begin());
+    std::copy(end_.begin() + long(at - base_), end_.begin() + long(i - base_), end_.begin());
+    for (size_t k = 0; k < keep; ++k) end_[k] -= gone;
+    std::copy(matches_.begin() + gone, matches_.begin() + long(kept_), matches_.begin());
+    kept_ -= gone;
+    base_ = at;
+    if (keep > span_ / 2) len_.resize(span_ *= 2), end_.resize(span_);
+  }
+
+  Parse& parse_;
+  Counts& counts_;
+  const std::span<const uint8_t> input_;
+  const Mode& mode_;
+  std::vector<uint16_t> len_;  // position base_ + k at k
+  std::vector<uint32_t> end_;  // ... and where its matches end in matches_
+  std::vector<Match> matches_;
+  size_t span_ = len_.size(), room_ = matches_.size();
+  size_t kept_ = 0;  // in matches_
+  size_t base_ = 0;
+  size_t settled_ = 0;  // on the path, and everything before it marked
+};
 
 // The cheapest parse under `costs`: a shortest path from position 0 to the end.
 // Match lengths from minLen + 63 up all cost the same (symbol 63 and a byte),
@@ -405,26 +581,29 @@ Counts Count(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
 //
 // A position's cost, and the length of the symbol that reaches it most
 // cheaply, change only while the walk is within a longest match of it: they
-// live in a window that slides along. Passed, a position keeps that length in
-// half a byte (15 and up, a few in a hundred: 15, the length itself in
-// `longer`); the way back
-// marks where the symbols start.
-Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m,
-                              const Costs& costs) {
+// live in a window that slides along. Passed, a position gives that length
+// to the way back, which gives the parse and its counts.
+Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mode& m, const Costs& costs,
+                   Counts& counts) {
   const size_t n = input.size();
   const int minLen = m.MinLength();
   const int maxLen = m.MaxLength();
   const int flat = minLen + 63;
+  const int low = m.LowBits();
   constexpr size_t kLive = kLongestMatch + 1;  // positions i .. i + kLongestMatch
-  constexpr size_t kSpan = 8192;
-  std::vector<uint64_t> cost(kSpan, kInfCost);
-  std::vector<uint16_t> reach(kSpan, 0);  // 0: a literal
-  size_t origin = 0;                      // the window's first position
-  cost[0] = 0;
-  std::vector<uint8_t> how(n / 2 + 1, 0);             // position p in the low half of byte p / 2 if even
-  std::vector<uint16_t> longer;                        // lengths 15 and up, in order
-  uint8_t pending = 0;
-  std::vector<uint32_t> longerBefore(n / 64 + 1, 0);   // how many before every 64th position
+  constexpr size_t kSpan = 2048;
+  // A position's cost and the length that reaches it (0: a literal) in one
+  // word, cost << 16 | length: a candidate of cost x beats one of cost y
+  // exactly when (x << 16 | 0xFFFF) < (y << 16 | its length), so ties keep
+  // the first found, as they would kept apart.
+  constexpr uint64_t kNone = ~uint64_t(0);
+  std::vector<uint64_t> reach(kSpan, kNone);
+  size_t origin = 0;  // the window's first position
+  reach[0] = 0;
+  std::array<uint64_t, kLongestMatch + 1> lenKey{};
+  for (int len = minLen; len <= maxLen; ++len) lenKey[size_t(len)] = uint64_t(costs.len[size_t(len)]) << 16 | uint64_t(len);
+  Parse parse(n, costs);
+  WayBack way(parse, counts, input, m);
 
   struct Range {
     size_t from, to;  // target positions
@@ -435,21 +614,18 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
   auto dearer = [](const Range& a, const Range& b) { return a.value > b.value; };
   std::vector<Range> waiting, open;  // heaps: by start, by value
 
-  FrontReader fronts(t, m);
+  MatchTable::Reader reader(t, m);
   std::array<uint32_t, 64> dcost{};
   std::array<int, 64> cheapest{};
   for (size_t i = 0;; ++i) {
     if (i - origin + kLive > kSpan) {
       // Slide: what follows i (all symbols before i reach at most i + kLive - 2) to the front.
       const long keep = long(kSpan - (i - origin));
-      std::copy(cost.end() - keep, cost.end(), cost.begin());
       std::copy(reach.end() - keep, reach.end(), reach.begin());
-      std::fill(cost.begin() + keep, cost.end(), kInfCost);
-      std::fill(reach.begin() + keep, reach.end(), uint16_t(0));
+      std::fill(reach.begin() + keep, reach.end(), kNone);
       origin = i;
     }
-    uint64_t* const to = cost.data() + (i - origin);
-    uint16_t* const by = reach.data() + (i - origin);
+    uint64_t* const to = reach.data() + (i - origin);
     while (!waiting.empty() && waiting.front().from <= i) {
       std::pop_heap(waiting.begin(), waiting.end(), laterStart);
       open.push_back(waiting.back());
@@ -460,36 +636,25 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       std::pop_heap(open.begin(), open.end(), dearer);
       open.pop_back();
     }
-    if (!open.empty() && open.front().value < to[0]) {
-      to[0] = open.front().value;
-      by[0] = uint16_t(i - open.front().origin);
-    }
-    if (i % 64 == 0) longerBefore[i / 64] = uint32_t(longer.size());
-    // The even position's half waits for the odd one's: one store a byte.
-    const uint8_t half = uint8_t(std::min<int>(by[0], 15));
-    if (i % 2 == 0)
-      pending = half;
-    else
-      how[i / 2] = uint8_t(pending | half << 4);
-    if (by[0] >= 15) longer.push_back(by[0]);
-    if (i == n) {
-      if (n % 2 == 0) how[n / 2] = pending;
-      break;
-    }
+    if (!open.empty() && (open.front().value << 16 | 0xFFFF) < to[0])
+      to[0] = open.front().value << 16 | (i - open.front().origin);
+    way.Add(i, uint16_t(to[0]));
+    if (i == n) break;
 
-    const uint64_t c = to[0];
-    uint64_t lc = c + costs.lit[input[i]];
-    if (lc < to[1]) {
-      to[1] = lc;
-      by[1] = 0;
-    }
-    auto [b, e] = fronts.At(i);
+    const uint64_t c = to[0] >> 16;
+    const uint64_t lc = (c + costs.lit[input[i]]) << 16;
+    if ((lc | 0xFFFF) < to[1]) to[1] = lc;
+    Match* const room = way.Room();
+    const size_t got = reader.At(i, room);
+    way.Keep(i, got);
+    const Match* b = room;
+    const Match* const e = room + got;
     while (b < e && b->len < minLen) ++b;
     const int k = int(e - b);
     if (!k) continue;
     // cheapest[j]: the cheapest distance among matches j..k-1, all of which
     // reach at least as far as match j.
-    for (int j = 0; j < k; ++j) dcost[size_t(j)] = costs.dist[size_t(DistanceBucket(b[j].dist, m))];
+    for (int j = 0; j < k; ++j) dcost[size_t(j)] = costs.dist[size_t(b[j].dist - 1) >> low];
     cheapest[size_t(k - 1)] = k - 1;
     for (int j = k - 2; j >= 0; --j)
       cheapest[size_t(j)] =
@@ -499,13 +664,11 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
     // The lengths up to match j's take its cheapest distance.
     for (int j = 0, len = minLen; len <= single; ++j) {
       const int top = std::min<int>(b[j].len, single);
-      const uint64_t base = c + dcost[size_t(cheapest[size_t(j)])];
+      const uint64_t base = (c + dcost[size_t(cheapest[size_t(j)])]) << 16;
       for (; len <= top; ++len) {
         // Without branches: which wins is as good as random.
-        const uint64_t mc = base + costs.len[size_t(len)];
-        const bool better = mc < to[len];
-        to[len] = better ? mc : to[len];
-        by[len] = better ? uint16_t(len) : by[len];
+        const uint64_t mc = base + lenKey[size_t(len)];
+        to[len] = (mc | 0xFFFF) < to[len] ? mc : to[len];
       }
     }
     // Long lengths: one range per match, the lengths it is the first to reach.
@@ -519,19 +682,9 @@ Parse OptimalParse(std::span<const uint8_t> input, const MatchTable& t, const Mo
       reached = last;
     }
   }
-  auto lengthAt = [&](size_t p) -> size_t {
-    auto half = [&](size_t q) { return size_t(how[q / 2] >> (q % 2 * 4) & 15); };
-    if (half(p) < 15) return half(p);
-    size_t r = longerBefore[p / 64];
-    for (size_t q = p & ~size_t(63); q < p; ++q) r += half(q) == 15;
-    return size_t(longer[r]);
-  };
-  Parse parse(n, costs);
-  for (size_t p = n; p > 0;) {
-    const size_t len = lengthAt(p);
-    p -= len ? len : 1;
-    parse.Mark(p);
-  }
+  way.Finish(n);
+  parse.Reach(n);
+  parse.Mark(n);
   return parse;
 }
 
@@ -881,7 +1034,7 @@ struct TailFix {
 
 template <typename F>
 void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, const Mode& m, F f) {
-  Walk(parse, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
+  Walk(parse, 0, fix.start, t, m, [&](size_t p, const Sym& s) { return f(p, s), true; });
   size_t pos = fix.start;
   for (const Sym& s : fix.tail) {
     f(pos, s);
@@ -889,14 +1042,16 @@ void WalkFinal(const MatchTable& t, const Parse& parse, const TailFix& fix, cons
   }
 }
 
+// The stream behind `head`.
 std::vector<uint8_t> Emit(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
-                          const TailFix& fix, const CodeBook& book) {
-  const size_t size = fix.size;
+                          const TailFix& fix, const CodeBook& book, std::span<const uint8_t> head) {
+  const size_t size = head.size() + fix.size;
   const Mode& m = book.mode;
   const auto lit = Reversed(book.lit, book.len.lit);
   const auto lcode = Reversed(book.lcode, book.len.len);
   const auto dcode = Reversed(book.dcode, book.len.dist);
   BitWriter w(size);
+  w.Bytes(head);
   w.Bytes(book.trees);
   WalkFinal(t, parse, fix, m, [&](size_t pos, const Sym& s) {
     if (s.len == 0) {
@@ -932,26 +1087,23 @@ size_t EndRuleSize(uint64_t prevEnd, uint64_t end, bool first) {
 
 // Re-parses the last few input bytes so that the stream ends by the end rule
 // with the fewest bytes, keeping the code book.
-TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse,
+TailFix FixTail(std::span<const uint8_t> input, const MatchTable& t, const Parse& parse, const Counts& counts,
                 const CodeBook& book) {
   const size_t n = input.size();
   const Mode& m = book.mode;
   constexpr size_t kTail = 40;
-  // Keep the parse up to a symbol boundary at or before n - kTail; on to
-  // the end for where the whole of it ends.
-  size_t start = 0;
-  uint64_t base = book.trees.size() * 8, prev = 0, end = base;
-  Walk(parse, n, t, m, [&](size_t pos, const Sym& s) {
-    const size_t len = s.len ? s.len : 1;
-    const uint32_t bits = book.Bits(s, input[pos]);
-    if (pos + len + kTail <= n) {
-      base += bits;
-      start = pos + len;
-    }
-    prev = end;
-    end += bits;
+  // Keep the parse up to its last symbol boundary at or before n - kTail.
+  // The whole parse ends where its counts say; the bits before `start` are
+  // those less the ones of the symbols after it, and the last of these
+  // ends where the one before the end does.
+  const size_t start = n > kTail ? parse.Prev(n - kTail + 1) : 0;
+  const uint64_t end = book.trees.size() * 8 + DataBits(counts, book);
+  uint64_t base = end, last = 0;
+  Walk(parse, start, n, t, m, [&](size_t pos, const Sym& s) {
+    base -= last = book.Bits(s, input[pos]);
     return true;
   });
+  const uint64_t prev = end - last;
   // Shortest paths from `start` with the bit offset mod 8 as part of the state.
   struct State {
     uint32_t bits = kInf;
@@ -1036,9 +1188,13 @@ struct Plan {
   ImplodeReport info;
 };
 
-std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan) {
-  if (!plan.parse) return plan.book->trees;
-  return Emit(input, t, *plan.parse, plan.fix, *plan.book);
+// The plan's stream behind `head` (the flags word of a blob, or nothing).
+std::vector<uint8_t> Write(std::span<const uint8_t> input, const MatchTable& t, const Plan& plan,
+                           std::span<const uint8_t> head) {
+  if (plan.parse) return Emit(input, t, *plan.parse, plan.fix, *plan.book, head);
+  std::vector<uint8_t> out(head.begin(), head.end());
+  out.insert(out.end(), plan.book->trees.begin(), plan.book->trees.end());
+  return out;
 }
 
 Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m) {
@@ -1060,8 +1216,8 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
   uint64_t bestBits = ~uint64_t(0);
   int worse = 0;
   for (int round = 0; round < 8 && worse < 2; ++round) {
-    Parse parse = OptimalParse(input, t, m, Costs(lengths, m));
-    const Counts counts = Count(input, t, m, parse);
+    Counts counts;
+    Parse parse = OptimalParse(input, t, m, Costs(lengths, m), counts);
     lengths = ChooseAll(counts, m, false);
     CodeBook book(m, lengths);
     uint64_t bits = book.trees.size() * 8 + DataBits(counts, book);
@@ -1077,7 +1233,7 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
 
   const Lengths bestLengths = ChooseAll(bestCounts, m, true);
   CodeBook book(m, bestLengths);
-  TailFix fix = FixTail(input, t, *best, book);
+  TailFix fix = FixTail(input, t, *best, bestCounts, book);
   info.endingRecoded = EndRuleSize(fix.keptEnds.first, fix.keptEnds.second, best->Next(0) == n) == 0;
   if (!fix.size) {
     // Only a short literal code can end a stream badly. Give the last byte a
@@ -1091,7 +1247,7 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
       if (l.lit[size_t(s)] >= 8 && (swap < 0 || c.lit[size_t(s)] < c.lit[size_t(swap)])) swap = s;
     std::swap(l.lit[x], l.lit[size_t(swap)]);
     book = CodeBook(m, l);
-    fix = FixTail(input, t, *best, book);
+    fix = FixTail(input, t, *best, bestCounts, book);
     info.literalLengthened = true;
   }
   auto [prev, end] = LastEnds(input, fix, book);
@@ -1107,20 +1263,28 @@ Plan Compress(std::span<const uint8_t> input, const MatchTable& t, const Mode& m
 
 }  // namespace
 
-std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
-                                   ImplodeReport* report) {
+namespace {
+
+std::vector<uint8_t> Implode(std::span<const uint8_t> input, ImplodeSettings settings, std::span<const uint8_t> head,
+                             ImplodeReport* report) {
   if (input.size() > kLargestInput) throw std::length_error("imploder input larger than 512 MB");
   const MatchTable t(input);
   const Plan plan = Compress(input, t, Mode{settings.largeWindow, settings.threeTrees});
   if (report) *report = plan.info;
-  return Write(input, t, plan);
+  return Write(input, t, plan, head);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ImplodeStream(std::span<const uint8_t> input, ImplodeSettings settings,
+                                   ImplodeReport* report) {
+  return Implode(input, settings, {}, report);
 }
 
 std::vector<uint8_t> ImplodeBlob(std::span<const uint8_t> input, ImplodeSettings settings) {
-  std::vector<uint8_t> s = ImplodeStream(input, settings);
-  uint16_t f = settings.Flags();
-  s.insert(s.begin(), {uint8_t(f), uint8_t(f >> 8)});
-  return s;
+  const uint16_t f = settings.Flags();
+  const uint8_t head[] = {uint8_t(f), uint8_t(f >> 8)};
+  return Implode(input, settings, head, nullptr);
 }
 
 std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::optional<bool> largeWindow,
@@ -1137,15 +1301,16 @@ std::vector<uint8_t> ImplodeSmallest(std::span<const uint8_t> input, std::option
         trials.push_back({Mode{large, three}, {}});
   // One table for all; the trials at once, the smallest written (the first of equals).
   const MatchTable t(input);
-  RunJobs(trials.size(), [&](size_t k) { trials[k].plan = Compress(input, t, trials[k].mode); });
+  RunJobs(trials.size(), Cores(), [&](size_t k, size_t) { trials[k].plan = Compress(input, t, trials[k].mode); });
   Trial* best = nullptr;
   for (Trial& trial : trials)
     if (!best || trial.plan.fix.size < best->plan.fix.size) best = &trial;
   if (report) *report = best->plan.info;
+  for (Trial& trial : trials)
+    if (&trial != best) trial.plan.parse.reset();  // the others' parses are not needed to write
   const uint16_t f = ImplodeSettings{best->mode.large, best->mode.three}.Flags();
-  std::vector<uint8_t> blob = Write(input, t, best->plan);
-  blob.insert(blob.begin(), {uint8_t(f), uint8_t(f >> 8)});
-  return blob;
+  const uint8_t head[] = {uint8_t(f), uint8_t(f >> 8)};
+  return Write(input, t, best->plan, head);
 }
 
 }  // namespace zynpack

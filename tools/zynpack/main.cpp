@@ -3,6 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "zynpack/commands.h"
 
@@ -36,6 +39,13 @@ void Usage(FILE* to) {
 int main(int argc, char** argv) {
   // A file-size limit is a failed write with its reason, not the end of the process.
   signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // Large blocks (the imploder's table chunks, links and parses) straight
+  // from the system and back to it when freed: glibc otherwise raises this
+  // bound past the first such block freed and keeps the later ones, freed, in
+  // each thread's heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
